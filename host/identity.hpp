@@ -1,0 +1,24 @@
+// The library's identity, as the host reads it through Identity and the print lines.
+#pragma once
+
+#include <string_view>
+
+#ifndef ZORVANEL_WEB_ADDRESS
+#error "ZORVANEL_WEB_ADDRESS comes from the build setting of the same name"
+#endif
+
+namespace zorvanel {
+
+// Library table names, compared after lower-casing.
+inline constexpr std::string_view kOwnLibraryName = "zorvanel.dll";
+inline constexpr std::string_view kNumberTextLibraryName = "bexlumar.dll";
+
+namespace identity {
+inline constexpr std::string_view kTitle = "Generateur de courant";
+inline constexpr std::string_view kAuthor = "Kdw";
+inline constexpr std::string_view kVersion = "V16.0";
+inline constexpr std::string_view kWebAddress = ZORVANEL_WEB_ADDRESS;
+inline constexpr std::string_view kModuleName = "Zorvanel";
+}  // namespace identity
+
+}  // namespace zorvanel

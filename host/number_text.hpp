@@ -1,0 +1,41 @@
+// The host's number-text functions (the module "bexlumar.dll" found at hand-over).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+namespace zorvanel {
+
+using StrElcToFloatFunction = double (*)(const char16_t* text);
+using StrToStrElcFunction = std::uint8_t (*)(char16_t* buffer, std::int32_t capacity);
+using FloatToStrElcFunction = void (*)(double value, char16_t* buffer, std::int32_t capacity);
+
+// Each use looks its function up at that moment, in the module stored at hand-over; null
+// when no module is known or it lacks the function (the caller then reports the error).
+StrElcToFloatFunction findStrElcToFloat();
+StrToStrElcFunction findStrToStrElc();
+FloatToStrElcFunction findFloatToStrElc();
+
+// The work buffer a caller lends the number-text functions: 5000 zero-filled units
+// (10000 bytes) of its own, released when the caller returns.
+class NumberWorkBuffer {
+ public:
+  static constexpr std::int32_t kCapacity = 5000;
+  NumberWorkBuffer() : units_(kCapacity, u'\0') {}
+  [[nodiscard]] char16_t* data() noexcept { return units_.data(); }
+  // The zero-terminated text held, never past the buffer's end.
+  [[nodiscard]] std::u16string_view text() const noexcept;
+
+ private:
+  std::vector<char16_t> units_;
+};
+
+// FloatToStrElc's text of `value`, written into `buffer`, called with the host's
+// floating-point environment.
+std::u16string_view formatNumber(platform::FloatingPointScope& fp, FloatToStrElcFunction format,
+                                 double value, NumberWorkBuffer& buffer);
+
+}  // namespace zorvanel

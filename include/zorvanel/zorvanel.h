@@ -1,0 +1,395 @@
+/*
+ * Zorvanel: a programmable current source for a circuit-drawing and simulation host.
+ *
+ * This header is the whole contract between a host program and the Zorvanel module
+ * (Zorvanel.dll on Windows x64, Zorvanel.so on Linux). It declares every shared record
+ * as the host lays it out and every export with what it reads, writes and locks.
+ *
+ * General rules
+ * - Calling convention: the platform's one 64-bit convention (Microsoft x64 on Windows,
+ *   System V AMD64 on Linux). Arguments the library does not use are still passed, so
+ *   that later arguments land where the host puts them; on System V the type of an
+ *   unused argument decides which register later doubles arrive in, so unused arguments
+ *   are declared as intptr_t wherever doubles follow.
+ * - Texts are 16-bit UTF-16 code units (zv_char16). A text buffer comes with a capacity
+ *   in units that includes the terminating zero; a capacity below 1 writes nothing.
+ * - Host arrays: an argument of type `T**` is the address of the host's variable that
+ *   holds a pointer to the first element. A null pointer in that variable is an empty
+ *   array; otherwise the element count is the signed 64-bit integer stored in the 8 bytes
+ *   just before the first element. The library reads through the variable at every
+ *   access and checks every index (0 <= index < count) before it touches an element; a
+ *   failed check ends the call quietly at that point. No export ever raises an error into
+ *   the host, throws, aborts or changes the host's floating-point environment on return.
+ * - The library lock: one lock for the whole module, re-entrant for the thread that holds
+ *   it. Exports marked "locks" hold it from their first step to their last. Calls from
+ *   the same thread (for instance from a window-message handler that runs while the
+ *   library holds the lock) pass it; calls from other threads wait.
+ * - Window and module handles (POSIX): a window handle is the address of a host-owned
+ *   record whose first member is a zv_send_message function (see ZvPosixWindow); sending
+ *   a message calls it with that record's address as `self`. A handle of 0 sends nothing.
+ *   A module handle is what dlopen() returned. On Windows they are HWND and HMODULE.
+ */
+#ifndef ZORVANEL_ZORVANEL_H
+#define ZORVANEL_ZORVANEL_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#define ZV_STATIC_ASSERT(cond, msg) static_assert(cond, msg)
+#else
+#define ZV_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
+#endif
+
+/* Exports are named in a .def file on Windows; on POSIX the module shows them by
+ * visibility. A host loads them by name, so the header adds nothing on its side. */
+#if defined(ZORVANEL_BUILDING_MODULE) && !defined(_WIN32)
+#define ZV_EXPORT __attribute__((visibility("default")))
+#else
+#define ZV_EXPORT
+#endif
+
+/* A UTF-16 code unit on every platform (wchar_t is 32 bits on Linux); the same 16-bit
+ * unsigned type to C and C++, named so that C++ code needs no cast. */
+#ifdef __cplusplus
+typedef char16_t zv_char16;
+#else
+typedef uint16_t zv_char16;
+#endif
+
+/* A window handle (HWND on Windows, ZvPosixWindow* on POSIX). */
+typedef void* ZvWindow;
+/* A bitmap handle (HBITMAP on Windows, ZvPosixBitmap* on POSIX). */
+typedef void* ZvBitmap;
+
+/* ---- POSIX window and bitmap conventions ------------------------------------------- */
+
+/* Receives a message sent to a host window; the result is what SendMessage would return. */
+typedef intptr_t (*zv_send_message)(void* self, uint32_t message, uintptr_t wParam,
+                                    intptr_t lParam);
+
+/* POSIX window handle: a host record that starts with its message function. */
+typedef struct ZvPosixWindow {
+  zv_send_message send; /* called with self = the address of this record */
+} ZvPosixWindow;
+
+/* POSIX symbol bitmap: allocated by DonneCompo/ImagCompo, freed by SupImage only. */
+typedef struct ZvPosixBitmap {
+  int32_t width;     /* 16 */
+  int32_t height;    /* 16 */
+  uint32_t pixel[1]; /* width*height pixels, 0x00RRGGBB, rows from the top */
+} ZvPosixBitmap;
+
+/* ---- Host messages ------------------------------------------------------------------ */
+
+enum {
+  ZV_MSG_NOTICE = 1024,      /* wParam 27; lParam 0 before an edit window, 1 after a close */
+  ZV_MSG_SHOW_ERROR = 1028,  /* wParam = lent buffer: show the text in it */
+  ZV_MSG_LEND_BUFFER = 1029, /* wParam 10000: return the address of a buffer of 5000 units */
+  ZV_MSG_TAKE_BUFFER = 1030, /* wParam = lent buffer: the library is done with it */
+  ZV_MSG_HELP = 1034         /* wParam 0 editor / 1 dialog; lParam = the library's table index */
+};
+
+/* ---- Shared records (little-endian, natural alignment) ----------------------------- */
+
+/* Terminal of a component symbol (12 bytes). */
+typedef struct TBorne {
+  uint16_t X;         /* +0  pixel column inside the symbol */
+  uint16_t Y;         /* +2  pixel row inside the symbol */
+  uint8_t Host[7];    /* +4  host's; never touched */
+  uint8_t Last;       /* +11 set to 0 with X and Y */
+} TBorne;
+
+/* Component record: one element of the host's component array PTAc (6680 bytes). */
+typedef struct AComposant {
+  uint32_t RComposant;     /* +0    host's value; copied into the operation records */
+  uint16_t RNumCompo;      /* +4    host's */
+  zv_char16 RTypCompo[10]; /* +6    short type label, "Ins" when placed */
+  int32_t RX, RY;          /* +28   position on the schematic; host's */
+  uint16_t BX, BY;         /* +36   symbol size in pixels: 16 by 16 */
+  uint16_t PageCompo;      /* +40   host's */
+  uint16_t Rien3;          /* +42   host's */
+  uint16_t RangCompo;      /* +44   number shown in window captions */
+  int16_t RotationA;       /* +46   host's */
+  uint16_t RInterdit;      /* +48   host flags: 384 placed or closed, 441 while edited */
+  uint16_t RNbBorn;        /* +50   terminals in use: 2 */
+  TBorne RBorne[61];       /* +52   terminals 0 (8,0) and 1 (8,15) are the library's */
+  uint8_t RBornS[4880];    /* +784  host's */
+  int16_t Rien2;           /* +5664 host's */
+  uint8_t ADonne[646];     /* +5666 host's */
+  uint8_t ADonDll[320];    /* +6312 host's */
+  int16_t RInvers;         /* +6632 host's */
+  uint8_t PosText;         /* +6634 host's */
+  uint8_t TempTag;         /* +6635 host's */
+  uint64_t RPtrCompo;      /* +6640 host's */
+  double TypeEnvCtrl;      /* +6648 manager frequency in Hz; 1e37 means not set */
+  double TypeRecCtrl;      /* +6656 host's */
+  uint16_t LgPtr;          /* +6664 host's */
+  uint16_t RLgPtr;         /* +6666 bytes at RPtr: 2976 once validated */
+  uint64_t RPtr;           /* +6672 address of the TZonePar; 0 until validated */
+} AComposant;
+
+/* Library table entry: one element of the host's array TabDll (64 bytes). */
+typedef struct TabLibDll {
+  zv_char16 Name[17];   /* +0  file name such as "zorvanel.dll", compared lower-cased */
+  uintptr_t Handle;     /* +40 module handle; 0 marks an empty entry (end of a scan) */
+  uint32_t Composant;   /* +48 host's */
+  uint16_t Operat;      /* +52 flags; bit of value 8 counted by the manager walk */
+  uint16_t RangCp;      /* +54 host's */
+  uint8_t Divers;       /* +56 set to 0 in the library's own entry at hand-over */
+  uint8_t Activate;     /* +57 host's window counter, lowered when a library window closes */
+  uint16_t NbrMaxCompo; /* +58 host's */
+  uint16_t NbrCompo;    /* +60 host's */
+} TabLibDll;
+
+/* Parameter zone of one current source: a stored format, 2976 bytes. */
+typedef struct TZonePar {
+  double Dpt[300];   /* +0    segments (10 doubles each), point curve or amplitude/phase */
+  int32_t Ipt;       /* +2400 Dpt entries in use */
+  int32_t Dfnc[139]; /* +2404 function codes (3 per segment) and control slots 132..138 */
+  int32_t Ifnc;      /* +2960 Dfnc entries in use for segments */
+  uint8_t Padding[4]; /* +2964 never written */
+  double ResInt;     /* +2968 internal resistance in ohms */
+} TZonePar;
+
+/* Control slots of TZonePar.Dfnc. */
+enum {
+  ZV_DFNC_POWER = 132,       /* 1 on, 0 off */
+  ZV_DFNC_SENSE = 133,       /* -1 generator, +1 receiver */
+  ZV_DFNC_CYCLE = 134,       /* 1 endless cycle, 0 played once */
+  ZV_DFNC_AMPLITUDE = 135,   /* amplitude scale index 0..14 */
+  ZV_DFNC_TIME_SCALE = 136,  /* time scale index 0..17 */
+  ZV_DFNC_AMPLITUDE2 = 137,  /* second amplitude scale index, carried through */
+  ZV_DFNC_KIND = 138         /* 0 formula segments, 1 point curve */
+};
+
+/* Visual descriptor filled by TypeCompoVisual (104 bytes). */
+typedef struct TVisualDescriptor {
+  double VisFirst;          /* +0  0.01 */
+  double VisSecond;         /* +8  10.0 */
+  uint32_t VisColour;       /* +16 0x00BBGGRR, white */
+  double VisThird;          /* +24 0.01 */
+  uint16_t VisKind;         /* +32 3 */
+  uint8_t VisFlag1;         /* +34 1 */
+  zv_char16 VisCaption[31]; /* +36 text 354 ("Hz"), zero-terminated */
+  uint8_t VisFlag2;         /* +98 1 */
+} TVisualDescriptor;
+
+/* A link of an operation record: only these first 7 bytes are ever written. */
+typedef struct TLinkHead {
+  uint32_t Code;      /* +0 element code of the linked component */
+  uint16_t Operation; /* +4 number of the linked operation */
+  uint8_t Terminal;   /* +6 terminal of that operation */
+  uint8_t Host;       /* +7 host's; never written */
+} TLinkHead;
+
+/* Operation record: one element of the host's operation array PTAo (152 bytes).
+ * A link is 12 bytes in the host's vocabulary; OLink2's last 4 bytes are OBorn1/OBorn2,
+ * which is why the record is modelled by offsets and links by their written head. */
+typedef struct AOperation {
+  uint32_t OCode;          /* +0  element code */
+  uint16_t ORole;          /* +4  0 the source (supplied every step), 2 its resistance */
+  uint8_t Host6[2];        /* +6  never written */
+  int32_t OIndCompo;       /* +8  index of the component in PTAc */
+  uint32_t OAux;           /* +12 0 */
+  uint16_t ONumOp;         /* +16 operation number */
+  uint16_t ONbBorn;        /* +18 2 */
+  uint8_t Host20[4];       /* +20 never written */
+  TLinkHead OLink1;        /* +24 resistance: (RComposant, source operation, terminal 0) */
+  uint8_t Host32[4];       /* +32 rest of OLink1; never written */
+  TLinkHead OLink2;        /* +36 resistance: (RComposant, source operation, terminal 1) */
+  int16_t OBorn1;          /* +44 component terminal: 0 source, -1 resistance */
+  int16_t OBorn2;          /* +46 component terminal: 1 source, -1 resistance */
+  uint8_t Host48[24];      /* +48 never written */
+  double OVal[10];         /* +72 values: all 0, resistance OVal[0] = ResInt */
+} AOperation;
+
+/* Result record of CalOpera: bytes 0..99 are written (except 66..71 and 84..87). */
+typedef struct TResultOpera {
+  double Resistance2;  /* +0  2 x ResInt */
+  double Zero8;        /* +8  0 */
+  double Zero16;       /* +16 0 */
+  double Zero24;       /* +24 0 */
+  double Current;      /* +32 source value x generator sense (in-phase part) */
+  double Zero40;       /* +40 0 */
+  double Quadrature;   /* +48 amplitude/phase mode: A sin(phase); else 0 */
+  double Frequency;    /* +56 amplitude/phase mode: Dpt[2] in Hz; else 0 */
+  uint16_t Zero64;     /* +64 0 */
+  uint8_t Host66[6];   /* +66 never written */
+  uint64_t Zero72;     /* +72 0 */
+  int32_t MinusOne80;  /* +80 -1 */
+  uint8_t Host84[4];   /* +84 never written */
+  uint64_t Zero88;     /* +88 0 */
+  int32_t MinusOne96;  /* +96 -1 */
+  uint8_t Host100[4];  /* +100 never written */
+} TResultOpera;
+
+ZV_STATIC_ASSERT(sizeof(TBorne) == 12, "TBorne is 12 bytes");
+ZV_STATIC_ASSERT(sizeof(AComposant) == 6680, "AComposant is 6680 bytes");
+ZV_STATIC_ASSERT(offsetof(AComposant, RTypCompo) == 6, "RTypCompo");
+ZV_STATIC_ASSERT(offsetof(AComposant, BX) == 36, "BX");
+ZV_STATIC_ASSERT(offsetof(AComposant, BY) == 38, "BY");
+ZV_STATIC_ASSERT(offsetof(AComposant, RangCompo) == 44, "RangCompo");
+ZV_STATIC_ASSERT(offsetof(AComposant, RInterdit) == 48, "RInterdit");
+ZV_STATIC_ASSERT(offsetof(AComposant, RNbBorn) == 50, "RNbBorn");
+ZV_STATIC_ASSERT(offsetof(AComposant, RBorne) == 52, "RBorne");
+ZV_STATIC_ASSERT(offsetof(AComposant, TypeEnvCtrl) == 6648, "TypeEnvCtrl");
+ZV_STATIC_ASSERT(offsetof(AComposant, RLgPtr) == 6666, "RLgPtr");
+ZV_STATIC_ASSERT(offsetof(AComposant, RPtr) == 6672, "RPtr");
+ZV_STATIC_ASSERT(sizeof(TabLibDll) == 64, "TabLibDll is 64 bytes");
+ZV_STATIC_ASSERT(offsetof(TabLibDll, Handle) == 40, "Handle");
+ZV_STATIC_ASSERT(offsetof(TabLibDll, Operat) == 52, "Operat");
+ZV_STATIC_ASSERT(offsetof(TabLibDll, Divers) == 56, "Divers");
+ZV_STATIC_ASSERT(offsetof(TabLibDll, Activate) == 57, "Activate");
+ZV_STATIC_ASSERT(sizeof(TZonePar) == 2976, "TZonePar is 2976 bytes");
+ZV_STATIC_ASSERT(offsetof(TZonePar, Ipt) == 2400, "Ipt");
+ZV_STATIC_ASSERT(offsetof(TZonePar, Dfnc) == 2404, "Dfnc");
+ZV_STATIC_ASSERT(offsetof(TZonePar, Ifnc) == 2960, "Ifnc");
+ZV_STATIC_ASSERT(offsetof(TZonePar, ResInt) == 2968, "ResInt");
+ZV_STATIC_ASSERT(sizeof(TVisualDescriptor) == 104, "TVisualDescriptor is 104 bytes");
+ZV_STATIC_ASSERT(offsetof(TVisualDescriptor, VisColour) == 16, "VisColour");
+ZV_STATIC_ASSERT(offsetof(TVisualDescriptor, VisThird) == 24, "VisThird");
+ZV_STATIC_ASSERT(offsetof(TVisualDescriptor, VisKind) == 32, "VisKind");
+ZV_STATIC_ASSERT(offsetof(TVisualDescriptor, VisFlag1) == 34, "VisFlag1");
+ZV_STATIC_ASSERT(offsetof(TVisualDescriptor, VisCaption) == 36, "VisCaption");
+ZV_STATIC_ASSERT(offsetof(TVisualDescriptor, VisFlag2) == 98, "VisFlag2");
+ZV_STATIC_ASSERT(sizeof(TLinkHead) == 8, "TLinkHead is 8 bytes");
+ZV_STATIC_ASSERT(sizeof(AOperation) == 152, "AOperation is 152 bytes");
+ZV_STATIC_ASSERT(offsetof(AOperation, ORole) == 4, "ORole");
+ZV_STATIC_ASSERT(offsetof(AOperation, OIndCompo) == 8, "OIndCompo");
+ZV_STATIC_ASSERT(offsetof(AOperation, OAux) == 12, "OAux");
+ZV_STATIC_ASSERT(offsetof(AOperation, ONumOp) == 16, "ONumOp");
+ZV_STATIC_ASSERT(offsetof(AOperation, ONbBorn) == 18, "ONbBorn");
+ZV_STATIC_ASSERT(offsetof(AOperation, OLink1) == 24, "OLink1");
+ZV_STATIC_ASSERT(offsetof(AOperation, OLink2) == 36, "OLink2");
+ZV_STATIC_ASSERT(offsetof(AOperation, OBorn1) == 44, "OBorn1");
+ZV_STATIC_ASSERT(offsetof(AOperation, OBorn2) == 46, "OBorn2");
+ZV_STATIC_ASSERT(offsetof(AOperation, OVal) == 72, "OVal");
+ZV_STATIC_ASSERT(sizeof(TResultOpera) == 104, "TResultOpera is 104 bytes");
+ZV_STATIC_ASSERT(offsetof(TResultOpera, Current) == 32, "Current");
+ZV_STATIC_ASSERT(offsetof(TResultOpera, Quadrature) == 48, "Quadrature");
+ZV_STATIC_ASSERT(offsetof(TResultOpera, Frequency) == 56, "Frequency");
+ZV_STATIC_ASSERT(offsetof(TResultOpera, Zero64) == 64, "Zero64");
+ZV_STATIC_ASSERT(offsetof(TResultOpera, Zero72) == 72, "Zero72");
+ZV_STATIC_ASSERT(offsetof(TResultOpera, MinusOne80) == 80, "MinusOne80");
+ZV_STATIC_ASSERT(offsetof(TResultOpera, Zero88) == 88, "Zero88");
+ZV_STATIC_ASSERT(offsetof(TResultOpera, MinusOne96) == 96, "MinusOne96");
+
+/* ---- Exports ------------------------------------------------------------------------ */
+
+/* Hand-over; locks. Remembers both windows and the language; scans the library table
+ * from entry 0 to the first entry whose Handle is 0 (or the table's end): an entry named
+ * "bexlumar.dll" (any case) becomes the number-text library, an entry named
+ * "zorvanel.dll" gets Divers = 0. */
+ZV_EXPORT void PElectro(ZvWindow appWindow, ZvWindow hostWindow, uint16_t language,
+                        TabLibDll** libraries);
+
+/* Identity strings; no lock. Each Buffer receives a length byte min(Capacity & 0xFF,
+ * length) and that many 8-bit characters, no terminator: Capacity + 1 bytes at most.
+ * Strings: title, author code, version, web address, module name. */
+ZV_EXPORT void Identity(uint8_t* title, int32_t titleCapacity, uint8_t* author,
+                        int32_t authorCapacity, uint8_t* version, int32_t versionCapacity,
+                        uint8_t* webAddress, int32_t webAddressCapacity, uint8_t* moduleName,
+                        int32_t moduleNameCapacity);
+
+/* Constant 388; no lock. */
+ZV_EXPORT uint16_t GetTypOp(void);
+
+/* Size of the parameter zone to allocate per component: 2976; no lock. */
+ZV_EXPORT int32_t AreaCompo(intptr_t unused1, intptr_t unused2, intptr_t unused3,
+                            intptr_t unused4);
+
+/* Constant 2; no lock. */
+ZV_EXPORT int32_t RInCompo(intptr_t unused1, intptr_t unused2, intptr_t unused3,
+                           intptr_t unused4);
+
+/* Visual descriptor; no lock. `compo` is the address of the caller's copy of the record
+ * (what the Windows convention passes for a record by value); it is not read. Returns 0
+ * and leaves the descriptor alone when parameter 19 is 2.0, else fills it and returns 3. */
+ZV_EXPORT uint8_t TypeCompoVisual(const AComposant* compo, TVisualDescriptor* visual,
+                                  double** parameters);
+
+/* Symbol size 16x16, RNbBorn 2, terminals 0 (8,0) and 1 (8,15); no lock. */
+ZV_EXPORT void PointCompo(AComposant* compo);
+
+/* Loads the symbol bitmap into *bitmap (the host owns it until SupImage); with
+ * withTerminals != 0 also does PointCompo; no lock. */
+ZV_EXPORT void DonneCompo(ZvBitmap* bitmap, AComposant* compo, uint8_t withTerminals);
+
+/* Loads the symbol bitmap into *bitmap; no lock. */
+ZV_EXPORT void ImagCompo(int32_t unused1, ZvBitmap* bitmap, uint16_t unused3);
+
+/* Deletes the bitmap and sets *bitmap to 0; locks. */
+ZV_EXPORT void SupImage(ZvBitmap* bitmap);
+
+/* Stores the language; copies the component name (text 360) cut to capacity - 1 units
+ * and a terminating zero; locks. */
+ZV_EXPORT void GetCompo(zv_char16* dest, int32_t capacity, uint16_t language, uint16_t unused4);
+
+/* Stores the language, nothing else; locks. */
+ZV_EXPORT void CtlValCompo(intptr_t unused1, int32_t unused2, int32_t unused3,
+                           uint16_t language);
+
+/* Places a new component and opens its editor modally; locks for the whole window. */
+ZV_EXPORT uint8_t MakeCompo(ZvWindow appWindow, uint16_t index, AComposant** components,
+                            TabLibDll** libraries, double** parameters, TZonePar* zone,
+                            uint16_t language);
+
+/* Opens the editor of an existing component modally; always false; locks. */
+ZV_EXPORT uint8_t ChangeCompo(ZvWindow appWindow, uint16_t index, uint16_t unused3,
+                              AComposant** components, TabLibDll** libraries,
+                              double** parameters, uint16_t language);
+
+/* One-line summary of the component's settings into dest; stores the language; locks.
+ * Reads the zone at the component's RPtr (a component never validated writes nothing).
+ * Amplitude-and-phase mode without Bexlumar's FloatToStrElc: the host error report,
+ * dest untouched. */
+ZV_EXPORT void InfoCompo(intptr_t unused1, uint16_t index, intptr_t unused3,
+                         AComposant** components, intptr_t unused5, double** parameters,
+                         zv_char16* dest, int32_t capacity, uint16_t language);
+
+/* Print line `line` (0 or 1) into dest; past the last line (or negative) only *printEnd
+ * = true. Stores the language; locks only inside, for the component name. Always false. */
+ZV_EXPORT uint8_t PrintCompo(intptr_t unused1, zv_char16* dest, int32_t capacity, int32_t line,
+                             uint16_t language, intptr_t unused6, uint64_t* printAux1,
+                             double* printAux2, uint8_t* printEnd);
+
+/* Writes the source's two operation records at *recordIndex and *recordIndex + 1,
+ * numbering them from *counter + 1; on return *counter has grown by 2 and *recordIndex by
+ * 1. Locks. Returns 1 when both records were written, 0 when a check stopped the call
+ * (bad index, counter or index at 65535, zone never validated). */
+ZV_EXPORT uint8_t InitParCompo(intptr_t unused1, uint16_t index, uint16_t* recordIndex,
+                               AComposant** components, AOperation** operations,
+                               intptr_t unused6, uint16_t* counter, intptr_t unused8,
+                               intptr_t unused9, double* parameters);
+
+/* Source current at time t for the operation record `operationIndex`; locks; always 0.
+ * Kinds 1/2 write the value cell and the arrays, 3/4 write 0 to the value cell, 5 the
+ * value cell, the new-value array and *flags = 4, 6 only *flags = 4. A failed check or
+ * an arithmetic fault ends the call with nothing written. */
+ZV_EXPORT uint8_t CalCompo(uint16_t kind, AComposant** components, AOperation** operations,
+                           uint16_t language, TabLibDll** libraries, int32_t operationIndex,
+                           double** newValues, double** keptValues, double* valueCell,
+                           double** previousValues, int32_t entry, intptr_t unused12,
+                           intptr_t unused13, double time, intptr_t unused15, double step,
+                           intptr_t unused17, intptr_t unused18, intptr_t unused19,
+                           intptr_t unused20, uint16_t* flags, double** parameters,
+                           int32_t samplingFactor);
+
+/* Fills the result record for the operation `operationIndex`; locks; always 0. Lets the
+ * calling thread's pending window messages run first (they may re-enter the library). */
+ZV_EXPORT uint8_t CalOpera(AComposant** components, AOperation** operations, intptr_t unused3,
+                           intptr_t unused4, intptr_t unused5, intptr_t unused6,
+                           int32_t operationIndex, intptr_t unused8, TResultOpera* result,
+                           intptr_t unused10, int32_t samplingFactor, double time,
+                           intptr_t unused13, double step, intptr_t unused15,
+                           double** parameters);
+
+#ifdef __cplusplus
+}
+#endif
+
+#undef ZV_STATIC_ASSERT
+
+#endif /* ZORVANEL_ZORVANEL_H */

@@ -1,0 +1,60 @@
+// Checked access to the host's arrays.
+//
+// The host passes an array as the address of its own variable holding a pointer to the
+// first element; the element count is the signed 64-bit value stored just before that
+// element, and a null pointer is an empty array. Every access reads through the
+// variable (the host may reallocate between two accesses) and checks the index first.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "zorvanel/zorvanel.h"
+
+namespace zorvanel {
+
+template <class Element>
+class HostArray {
+ public:
+  explicit HostArray(Element* const* variable) noexcept : variable_(variable) {}
+
+  // Number of elements; 0 for a missing variable, a null array or a count of 0 or less.
+  [[nodiscard]] std::int64_t count() const noexcept {
+    const Element* first = firstElement();
+    if (first == nullptr) return 0;
+    std::int64_t stored = 0;
+    std::memcpy(&stored, reinterpret_cast<const unsigned char*>(first) - sizeof stored,
+                sizeof stored);
+    return stored > 0 ? stored : 0;
+  }
+
+  // The element at `index`, or null when the index is outside 0..count-1.
+  [[nodiscard]] Element* at(std::int64_t index) const noexcept {
+    if (index < 0 || index >= count()) return nullptr;
+    return firstElement() + index;
+  }
+
+ private:
+  [[nodiscard]] Element* firstElement() const noexcept {
+    return variable_ == nullptr ? nullptr : *variable_;
+  }
+
+  Element* const* variable_;
+};
+
+using ComponentArray = HostArray<AComposant>;
+using LibraryTable = HostArray<TabLibDll>;
+using ParameterArray = HostArray<double>;
+using OperationArray = HostArray<AOperation>;
+using ValueArray = HostArray<double>;
+
+// Host parameter indices the library reads.
+inline constexpr std::int64_t kParameterPowerSwitch = 19;  // 2.0: power switch out of use
+inline constexpr std::int64_t kParameterMode = 22;         // 1.0: time-domain mode
+
+// The zone a component was validated with; null for one never validated (RPtr 0).
+inline TZonePar* zoneOf(const AComposant& component) noexcept {
+  return reinterpret_cast<TZonePar*>(static_cast<std::uintptr_t>(component.RPtr));
+}
+
+}  // namespace zorvanel

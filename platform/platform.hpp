@@ -1,0 +1,88 @@
+// The one way the library reaches the operating system, the host's windows and modules.
+// Everything here has a POSIX and a Win32 implementation; nothing of either leaks out.
+#pragma once
+
+#include <cfenv>
+#include <cstdint>
+#include <mutex>
+#include <string_view>
+
+namespace zorvanel::platform {
+
+// ---- Module lifetime -----------------------------------------------------------------
+// Windows: called by DllMain at process attach and detach (a test program calls them
+// itself). POSIX: the lock lives in a static object, so these do nothing.
+void onModuleLoad();
+void onModuleUnload();
+
+// ---- Library lock --------------------------------------------------------------------
+// One lock for the whole library, re-entrant for its owner (a critical section on
+// Windows, a recursive mutex on POSIX). Take it with LockHold so every way out releases it.
+class LibraryLock {
+ public:
+  void lock();
+  void unlock();
+  bool try_lock();
+};
+LibraryLock& libraryLock();
+using LockHold = std::lock_guard<LibraryLock>;
+
+// ---- Host windows and modules -------------------------------------------------------
+// Sends (not posts) a message; a null window sends nothing and gives 0.
+std::intptr_t sendMessage(void* window, std::uint32_t message, std::uintptr_t wParam,
+                          std::intptr_t lParam);
+
+// Looks an exported function up by name in a module handle from the host's library
+// table; null when the handle is 0 or the module has no such export.
+void* findFunction(std::uintptr_t module, const char* name);
+
+// Lets the calling thread's pending window messages run (the host's handlers may
+// re-enter the library on this thread).
+void processPendingMessages();
+
+// ---- Resources -----------------------------------------------------------------------
+// The library's own string table entry `id` (language x 1000 + n); empty when missing.
+// The view stays valid for the life of the module.
+std::u16string_view loadString(std::uint32_t id);
+
+// The symbol bitmap "Image0" at its own size and colours: an HBITMAP on Windows, a
+// ZvPosixBitmap* on POSIX. Null when it cannot be made. The caller owns it.
+void* loadSymbolBitmap();
+// Frees a bitmap from loadSymbolBitmap; null does nothing.
+void deleteBitmap(void* bitmap);
+
+// ---- Locale --------------------------------------------------------------------------
+// The user's decimal separator, read without touching the process's C locale.
+char16_t decimalSeparator();
+
+// ---- Floating-point environment ------------------------------------------------------
+// The host's floating-point environment is not ours: a host may unmask exceptions. An
+// export that computes holds this scope: it saves the host's environment, masks every
+// exception and clears the flags, and puts the host's environment back on every way out.
+// Calls out to the host (messages, number-text functions, message pump) go through
+// callOut, which restores the host's environment for the duration of the call.
+class FloatingPointScope {
+ public:
+  FloatingPointScope() noexcept { std::feholdexcept(&host_); }
+  ~FloatingPointScope() { std::fesetenv(&host_); }
+  FloatingPointScope(const FloatingPointScope&) = delete;
+  FloatingPointScope& operator=(const FloatingPointScope&) = delete;
+
+  template <class Call>
+  decltype(auto) callOut(Call&& call) {
+    struct Reenter {
+      std::fenv_t ours;
+      Reenter(const std::fenv_t& host) noexcept {
+        std::fegetenv(&ours);
+        std::fesetenv(&host);
+      }
+      ~Reenter() { std::fesetenv(&ours); }
+    } reenter{host_};
+    return call();
+  }
+
+ private:
+  std::fenv_t host_;
+};
+
+}  // namespace zorvanel::platform

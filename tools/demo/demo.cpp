@@ -1,0 +1,81 @@
+// Loads Zorvanel as a host would and prints what the host shows of it: the identity, the
+// print lines and the info text of a sample current source in both working modes.
+#include <array>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "testhost/test_host.hpp"
+
+using namespace zorvanel::testhost;
+
+namespace {
+
+std::string identityString(const std::array<std::uint8_t, 256>& buffer) {
+  return std::string(reinterpret_cast<const char*>(buffer.data() + 1), buffer[0]);
+}
+
+void run(std::uint16_t language) {
+  const LoadedModule zorvanel(moduleDirectory() / moduleFileName("Zorvanel"));
+  const LoadedModule bexlumar(moduleDirectory() / moduleFileName("Bexlumar"));
+  const ZorvanelExports api(zorvanel);
+  HostWindow hostWindow;
+
+  HostArrayBuffer<TabLibDll> libraries(2);
+  setLibraryEntry(libraries[0], "Zorvanel.dll", zorvanel.handle());
+  setLibraryEntry(libraries[1], "Bexlumar.dll", bexlumar.handle());
+  api.PElectro(hostWindow.handle(), hostWindow.handle(), language, libraries.variable());
+
+  std::array<std::array<std::uint8_t, 256>, 5> identity{};
+  api.Identity(identity[0].data(), 255, identity[1].data(), 255, identity[2].data(), 255,
+               identity[3].data(), 255, identity[4].data(), 255);
+  std::printf("Identity: title \"%s\", author \"%s\", version \"%s\", web \"%s\", module \"%s\"\n",
+              identityString(identity[0]).c_str(), identityString(identity[1]).c_str(),
+              identityString(identity[2]).c_str(), identityString(identity[3]).c_str(),
+              identityString(identity[4]).c_str());
+  std::printf("Operation type %u, zone size %d bytes, %d terminals\n", api.GetTypOp(),
+              api.AreaCompo(0, 0, 0, 0), api.RInCompo(0, 0, 0, 0));
+
+  std::array<char16_t, 512> line{};
+  std::uint64_t aux1 = 1;
+  double aux2 = 0;
+  std::uint8_t end = 0;
+  for (std::int32_t number = 0;; ++number) {
+    api.PrintCompo(0, line.data(), static_cast<std::int32_t>(line.size()), number, language, 0,
+                   &aux1, &aux2, &end);
+    if (end != 0) break;
+    std::printf("Print line %d: %s\n", number, utf8(textAt(line.data(), line.size())).c_str());
+  }
+
+  HostArrayBuffer<AComposant> components(1);
+  TZonePar zone{};
+  zone.ResInt = 47;
+  zone.Dfnc[ZV_DFNC_POWER] = 1;
+  zone.Dfnc[ZV_DFNC_SENSE] = -1;
+  zone.Dfnc[ZV_DFNC_TIME_SCALE] = 7;
+  zone.Dpt[0] = 2.5;     // amplitude in A
+  zone.Dpt[1] = 0.5236;  // phase in rad
+  zone.Dpt[2] = 50;      // frequency in Hz
+  linkZone(components[0], zone);
+  HostArrayBuffer<double> parameters(31);
+  for (const double mode : {1.0, 0.0}) {
+    parameters[22] = mode;
+    api.InfoCompo(0, 0, 0, components.variable(), 0, parameters.variable(), line.data(),
+                  static_cast<std::int32_t>(line.size()), language);
+    std::printf("Info (%s mode): %s\n", mode == 1.0 ? "time-domain" : "amplitude-and-phase",
+                utf8(textAt(line.data(), line.size())).c_str());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const std::uint16_t language = argc > 1 ? static_cast<std::uint16_t>(std::stoi(argv[1])) : 9;
+    run(language);
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "zorvanel-demo: %s\n", error.what());
+    return 1;
+  }
+}
