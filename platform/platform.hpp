@@ -2,10 +2,11 @@
 // Everything here has a POSIX and a Win32 implementation; nothing of either leaks out.
 #pragma once
 
-#include <cfenv>
 #include <cstdint>
 #include <mutex>
 #include <string_view>
+
+#include "platform/floating_point.hpp"
 
 namespace zorvanel::platform {
 
@@ -54,35 +55,5 @@ void deleteBitmap(void* bitmap);
 // ---- Locale --------------------------------------------------------------------------
 // The user's decimal separator, read without touching the process's C locale.
 char16_t decimalSeparator();
-
-// ---- Floating-point environment ------------------------------------------------------
-// The host's floating-point environment is not ours: a host may unmask exceptions. An
-// export that computes holds this scope: it saves the host's environment, masks every
-// exception and clears the flags, and puts the host's environment back on every way out.
-// Calls out to the host (messages, number-text functions, message pump) go through
-// callOut, which restores the host's environment for the duration of the call.
-class FloatingPointScope {
- public:
-  FloatingPointScope() noexcept { std::feholdexcept(&host_); }
-  ~FloatingPointScope() { std::fesetenv(&host_); }
-  FloatingPointScope(const FloatingPointScope&) = delete;
-  FloatingPointScope& operator=(const FloatingPointScope&) = delete;
-
-  template <class Call>
-  decltype(auto) callOut(Call&& call) {
-    struct Reenter {
-      std::fenv_t ours;
-      Reenter(const std::fenv_t& host) noexcept {
-        std::fegetenv(&ours);
-        std::fesetenv(&host);
-      }
-      ~Reenter() { std::fesetenv(&ours); }
-    } reenter{host_};
-    return call();
-  }
-
- private:
-  std::fenv_t host_;
-};
 
 }  // namespace zorvanel::platform

@@ -11,13 +11,15 @@ loader=$(command -v wine64 || echo /usr/lib/wine/wine64)
 if [ "${1:-}" = "--start-server" ]; then
   mkdir -p "$WINEPREFIX"
   server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-  "$server" -p
-  "$loader" cmd /c exit 0 >/dev/null 2>&1 || true
+  # The server and the services it starts outlive this script: keep them off our output,
+  # or whoever reads it (CTest) waits for them.
+  "$server" -p </dev/null >/dev/null 2>&1
+  "$loader" cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
   exit 0
 fi
 if [ "${1:-}" = "--stop-server" ]; then
   server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-  "$server" -k || true
+  "$server" -k </dev/null >/dev/null 2>&1 || true
   exit 0
 fi
 exec "$loader" "$@"

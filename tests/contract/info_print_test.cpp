@@ -133,22 +133,19 @@ TEST_F(InfoText, HostThatLendsNoBufferGetsOnlyTheRequest) {
 
 TEST_F(InfoText, FailedChecksWriteNothing) {
   handOver(9);
-  const auto untouched = [&](const char* what) {
-    EXPECT_EQ(buffer[1], u'#') << what;
-    EXPECT_TRUE(window.messages().empty()) << what;
+  const auto infoWith = [&](std::uint16_t index, HostArrayBuffer<double>& par) {
+    buffer.fill(u'#');
+    api.InfoCompo(0, index, 0, components.variable(), 0, par.variable(), buffer.data(), 256, 9);
+    return buffer[0] == u'#' && window.messages().empty();
   };
-  api.InfoCompo(0, 1, 0, components.variable(), 0, parameters.variable(), buffer.data(), 256, 9);
-  untouched("index past the component array");
+  EXPECT_TRUE(infoWith(1, parameters)) << "index past the component array";
   HostArrayBuffer<double> shortParameters(22);
-  info(9);  // reset the buffer
-  buffer.fill(u'#');
-  api.InfoCompo(0, 0, 0, components.variable(), 0, shortParameters.variable(), buffer.data(), 256,
-                9);
-  untouched("parameter array without entry 22");
+  shortParameters[19] = 0;
+  EXPECT_TRUE(infoWith(0, shortParameters)) << "parameter array without entry 22";
   components[0].RPtr = 0;
-  buffer.fill(u'#');
-  api.InfoCompo(0, 0, 0, components.variable(), 0, parameters.variable(), buffer.data(), 256, 9);
-  untouched("zone never validated");
+  EXPECT_TRUE(infoWith(0, parameters)) << "zone never validated";
+  linkZone(components[0], zone);
+  EXPECT_FALSE(infoWith(0, parameters)) << "the same call with a validated zone writes";
 }
 
 class PrintLines : public LoadedLibrary {

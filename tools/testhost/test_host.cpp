@@ -15,7 +15,7 @@ std::filesystem::path moduleDirectory() {
   if (const char* directory = std::getenv("ZORVANEL_MODULE_DIR"); directory && *directory) {
 #if defined(_WIN32)
     // Under Wine the build tree's POSIX path lives on drive Z:.
-    if (directory[0] == '/') return std::filesystem::path("Z:") / (directory + 1);
+    if (directory[0] == '/') return std::filesystem::path(std::string("Z:") + directory);
 #endif
     return directory;
   }

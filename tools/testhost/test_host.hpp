@@ -89,13 +89,16 @@ class HostArrayBuffer {
     storage_ = std::make_unique<Block[]>(1 + (count * sizeof(Element) + sizeof(Block) - 1) /
                                                  sizeof(Block));
     count_ = count;
-    setStoredCount(static_cast<std::int64_t>(count));
     first_ = reinterpret_cast<Element*>(storage_.get() + 1);
+    setStoredCount(static_cast<std::int64_t>(count));
     variable_ = first_;
   }
 
   // Writes another count than the real one (a host bug a test may want).
-  void setStoredCount(std::int64_t stored) { std::memcpy(storage_.get(), &stored, sizeof stored); }
+  void setStoredCount(std::int64_t stored) {
+    std::memcpy(reinterpret_cast<unsigned char*>(storage_.get() + 1) - sizeof stored, &stored,
+                sizeof stored);
+  }
   // The host's variable holds null: an empty array.
   void makeNull() { variable_ = nullptr; }
 
