@@ -1,6 +1,7 @@
 // The info text and print lines through the loaded module.
 #include <array>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "tests/contract/fixture.hpp"
@@ -146,6 +147,21 @@ TEST_F(InfoText, FailedChecksWriteNothing) {
   EXPECT_TRUE(infoWith(0, parameters)) << "zone never validated";
   linkZone(components[0], zone);
   EXPECT_FALSE(infoWith(0, parameters)) << "the same call with a validated zone writes";
+}
+
+TEST_F(InfoText, StrictHostFloatingPointEnvironmentIsLeftAsItWas) {
+  handOver(9);
+  zone.ResInt = std::numeric_limits<double>::quiet_NaN();  // compared: invalid on x86-64
+  const FloatingPointState hostBefore = floatingPointState();
+  unmaskFloatingPointFaults();
+  const FloatingPointState strict = floatingPointState();
+  for (const double mode : {1.0, 0.0}) {
+    parameters[22] = mode;
+    info(9);
+    EXPECT_EQ(floatingPointState(), strict) << mode;
+  }
+  setFloatingPointState(hostBefore);
+  EXPECT_TRUE(info(9).starts_with(u"Amplitude ")) << "the calls were made";
 }
 
 class PrintLines : public LoadedLibrary {
