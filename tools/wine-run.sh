@@ -13,7 +13,7 @@ if [ "${1:-}" = "--start-server" ]; then
   server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
   # The server and the services it starts outlive this script: keep them off our output,
   # or whoever reads it (CTest) waits for them.
-  "$server" -p </dev/null >/dev/null 2>&1
+  "$server" -p </dev/null >/dev/null 2>&1 || true  # already running: fine
   "$loader" cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
   exit 0
 fi
