@@ -1,0 +1,145 @@
+// The symbol bitmap "Image0": the file the library carries and the bitmap the platform
+// layer makes of it (a decoded ZvPosixBitmap on POSIX, the BITMAP resource on Windows).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "platform/platform.hpp"
+#include "resources/resource_data.hpp"
+#include "zorvanel/zorvanel.h"
+
+namespace {
+
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kRed = 0xFF0000;
+constexpr std::uint32_t kMagenta = 0xFF00FF;
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, rows from the top
+  std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// What the host would see of a bitmap from loadSymbolBitmap.
+Picture readBack(void* bitmap) {
+  Picture picture;
+#ifdef _WIN32
+  const auto handle = static_cast<HBITMAP>(bitmap);
+  BITMAP info{};
+  if (GetObjectW(handle, sizeof info, &info) == 0) return picture;
+  picture.width = info.bmWidth;
+  picture.height = info.bmHeight;
+  picture.pixels.resize(static_cast<std::size_t>(picture.width * picture.height));
+  BITMAPINFO request{};
+  request.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  request.bmiHeader.biWidth = picture.width;
+  request.bmiHeader.biHeight = -picture.height;  // rows from the top
+  request.bmiHeader.biPlanes = 1;
+  request.bmiHeader.biBitCount = 32;
+  request.bmiHeader.biCompression = BI_RGB;
+  HDC screen = GetDC(nullptr);
+  const int rows = GetDIBits(screen, handle, 0, static_cast<UINT>(picture.height),
+                             picture.pixels.data(), &request, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  if (rows != picture.height) picture.pixels.clear();
+  for (std::uint32_t& pixel : picture.pixels) pixel &= 0xFFFFFF;  // blue, green, red, unused
+#else
+  const auto* decoded = static_cast<const ZvPosixBitmap*>(bitmap);
+  picture.width = decoded->width;
+  picture.height = decoded->height;
+  const std::uint32_t* first = decoded->pixel;
+  picture.pixels.assign(first, first + picture.width * picture.height);
+#endif
+  return picture;
+}
+
+std::uint32_t read32(std::span<const unsigned char> bytes, std::size_t at) {
+  return static_cast<std::uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                    bytes[at + 3] << 24);
+}
+
+TEST(SymbolBitmap, FileIsA16By16SixteenColourBmp) {
+  const auto file = zorvanel::resources::image0Bitmap();
+  ASSERT_GE(file.size(), 54u);
+  EXPECT_EQ(file[0], 'B');
+  EXPECT_EQ(file[1], 'M');
+  EXPECT_EQ(read32(file, 2), file.size());
+  EXPECT_EQ(read32(file, 18), 16u);                // width
+  EXPECT_EQ(read32(file, 22), 16u);                // height
+  EXPECT_EQ(file[28] | file[29] << 8, 4);          // bits per pixel
+  EXPECT_EQ(read32(file, 30), 0u);                 // uncompressed
+  const std::uint32_t colours = read32(file, 46);  // 0: as many as the bits allow
+  EXPECT_TRUE(colours == 0 || colours == 16) << colours;
+}
+
+class LoadedSymbol : public testing::Test {
+ protected:
+  void SetUp() override {
+    bitmap_ = zorvanel::platform::loadSymbolBitmap();
+    ASSERT_NE(bitmap_, nullptr);
+    picture_ = readBack(bitmap_);
+    ASSERT_EQ(picture_.width, 16);
+    ASSERT_EQ(picture_.height, 16);
+    ASSERT_EQ(picture_.pixels.size(), 256u);
+  }
+  void TearDown() override { zorvanel::platform::deleteBitmap(bitmap_); }
+
+  void* bitmap_ = nullptr;
+  Picture picture_;
+};
+
+TEST_F(LoadedSymbol, HasTheSymbolsPixelsAtKeySpots) {
+  struct Spot {
+    int x, y;
+    std::uint32_t colour;
+    const char* what;
+  };
+  constexpr Spot kSpots[] = {
+      {15, 15, kMagenta, "background, corner far from the mark"},
+      {15, 0, kMagenta, "background, top-right corner"},
+      {0, 15, kMagenta, "background, bottom-left corner"},
+      {0, 0, kRed, "mark"},
+      {1, 0, kRed, "mark"},
+      {0, 1, kRed, "mark"},
+      {2, 0, kMagenta, "beside the mark"},
+      {1, 1, kMagenta, "beside the mark"},
+      {8, 0, kBlack, "conductor at the top terminal"},
+      {7, 0, kBlack, "conductor, second column"},
+      {8, 15, kBlack, "conductor at the bottom terminal"},
+      {7, 15, kBlack, "conductor, second column"},
+      {6, 0, kMagenta, "left of the conductor"},
+      {9, 15, kMagenta, "right of the conductor"},
+      {2, 7, kBlack, "circle outline, left"},
+      {13, 8, kBlack, "circle outline, right"},
+      {4, 7, kWhite, "inside the circle"},
+      {11, 8, kWhite, "inside the circle"},
+      {5, 5, kBlack, "top bar of the I"},
+      {10, 10, kBlack, "bottom bar of the I"},
+  };
+  for (const Spot& spot : kSpots) {
+    EXPECT_EQ(picture_.at(spot.x, spot.y), spot.colour)
+        << spot.what << " at (" << spot.x << "," << spot.y << ")";
+  }
+}
+
+TEST_F(LoadedSymbol, ConductorRunsTheFullHeightAndTheMarkIsThreePixels) {
+  for (int y = 0; y < 16; ++y) {
+    EXPECT_EQ(picture_.at(7, y), kBlack) << y;
+    EXPECT_EQ(picture_.at(8, y), kBlack) << y;
+  }
+  EXPECT_EQ(std::count(picture_.pixels.begin(), picture_.pixels.end(), kRed), 3);
+  for (const std::uint32_t pixel : picture_.pixels) {
+    EXPECT_TRUE(pixel == kBlack || pixel == kWhite || pixel == kRed || pixel == kMagenta)
+        << std::hex << pixel;
+  }
+}
+
+}  // namespace
