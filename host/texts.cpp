@@ -1,17 +1,15 @@
 #include "host/texts.hpp"
 
 #include <algorithm>
-#include <array>
 #include <type_traits>
 
 #include "host/library_state.hpp"
 #include "platform/platform.hpp"
+#include "resources/resource_data.hpp"
 
 namespace zorvanel {
 namespace {
 
-// Windows primary language numbers the string table has.
-constexpr std::array<std::uint16_t, 13> kLanguages{1, 4, 7, 9, 10, 12, 13, 16, 17, 22, 25, 33, 57};
 constexpr std::uint16_t kEnglish = 9;
 constexpr std::uint16_t kNumbersPerLanguage = 1000;
 
@@ -20,7 +18,8 @@ constexpr std::uint16_t kNumbersPerLanguage = 1000;
 std::u16string_view text(std::uint16_t n) {
   LibraryState& state = libraryState();
   std::uint16_t language = state.language();
-  if (std::find(kLanguages.begin(), kLanguages.end(), language) == kLanguages.end()) {
+  const auto languages = resources::languages();
+  if (std::find(languages.begin(), languages.end(), language) == languages.end()) {
     language = kEnglish;
     state.storeLanguage(language);
   }
