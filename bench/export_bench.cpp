@@ -1,0 +1,307 @@
+// The export end to end: CalCompo through the loaded module, as a host calls it at every
+// time step, against the floor for a locked export: the same waveform written inline
+// plus one uncontended lock and unlock of the library's kind of lock.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "benchmarks.hpp"
+#include "platform/platform.hpp"
+#include "testhost/test_host.hpp"
+#include "waveform/time_step.hpp"
+#include "waveforms.hpp"
+
+namespace zorvanel::bench {
+namespace {
+
+using testhost::HostArrayBuffer;
+
+static_assert(waveform::timeScaleSeconds(kTimeScaleIndex) == kSecondsPerDivision);
+
+constexpr std::uint16_t kKind = 5;  // value cell, new-value array and flag word
+constexpr std::uint16_t kLanguage = 9;
+constexpr std::int32_t kStepsPerCycle = 20000;  // two passes, then t starts again at 0
+constexpr double kNotWritten = std::numeric_limits<double>::quiet_NaN();
+
+[[nodiscard]] double timeOfStep(std::int32_t step) {
+  return static_cast<double>(step) * kStep;
+}
+
+// ---- The floor: each waveform written inline --------------------------------------------
+
+double positionInPass(double t) {
+  const double x = t / (10.0 * kSecondsPerDivision);
+  return (x - std::floor(x)) * 10.0;
+}
+
+template <class Formula>
+double twoSegmentWave(const TZonePar& zone, double t, Formula formula) {
+  const double X = positionInPass(t);
+  if (X <= zone.Dpt[9]) return formula(X, zone.Dpt);
+  if (X <= zone.Dpt[19]) return formula(X, zone.Dpt + 10);
+  return 0.0;
+}
+
+double triangleWave(const TZonePar& zone, double t) {
+  return twoSegmentWave(zone, t, triangleInline);
+}
+double sineWave(const TZonePar& zone, double t) {
+  return twoSegmentWave(zone, t, sineInline);
+}
+
+double mixedWave(const TZonePar& zone, double t) {
+  const double X = positionInPass(t);
+  for (int k = 0; k < kMixedSegments; ++k)
+    if (X <= zone.Dpt[kSegmentValues * k + 9])
+      return mixedInline(k, X, zone.Dpt + kSegmentValues * k);
+  return 0.0;
+}
+
+// Sampled every h*m seconds and interpolated.
+double sampledSineWave(const TZonePar& zone, double t) {
+  const double period = kStep * kSamplingFactor;
+  const double t0 = std::floor(t / period) * period;
+  const double v0 = sineWave(zone, t0);
+  const double v1 = sineWave(zone, t0 + period);
+  return (t - t0) * (v1 - v0) / period + v0;
+}
+
+// A locked export at its cheapest: one lock and unlock around the waveform, the value
+// times the generator sense written to the host's cell. Not inlined, as an export is not.
+template <class Wave>
+[[gnu::noinline]] void lockedFloor(const TZonePar& zone, double t, double* cell, Wave wave) {
+  const platform::LockHold hold(platform::libraryLock());
+  *cell = static_cast<double>(zone.Dfnc[ZV_DFNC_SENSE]) * wave(zone, t);
+}
+
+// Calls visit(wave) with the inline waveform of `waveform`, a type of its own so that it
+// is inlined into its floor; false for the point curve, whose goal is against (a).
+template <class Visit>
+bool withInlineWave(Waveform waveform, Visit visit) {
+  switch (waveform) {
+    case Waveform::kTriangle:
+      visit([](const TZonePar& zone, double t) { return triangleWave(zone, t); });
+      return true;
+    case Waveform::kSine:
+      visit([](const TZonePar& zone, double t) { return sineWave(zone, t); });
+      return true;
+    case Waveform::kMixed:
+      visit([](const TZonePar& zone, double t) { return mixedWave(zone, t); });
+      return true;
+    case Waveform::kSampledSine:
+      visit([](const TZonePar& zone, double t) { return sampledSineWave(zone, t); });
+      return true;
+    case Waveform::kPointCurve:
+      break;
+  }
+  return false;
+}
+
+// ---- The host ----------------------------------------------------------------------------
+
+// The host's table of loaded libraries, ended by an empty entry; no component manager.
+void fillLibraryTable(HostArrayBuffer<TabLibDll>& libraries, std::uintptr_t bexlumar,
+                      std::uintptr_t zorvanel) {
+  testhost::setLibraryEntry(libraries[0], "bexlumar.dll", bexlumar);
+  testhost::setLibraryEntry(libraries[1], "zorvanel.dll", zorvanel);
+}
+
+// One circuit with one source per waveform, the records laid out as a host lays them.
+class Host {
+ public:
+  explicit Host(const std::filesystem::path& directory)
+      : zorvanel_(directory / testhost::moduleFileName("Zorvanel")),
+        bexlumar_(directory / testhost::moduleFileName("Bexlumar")),
+        api_(zorvanel_),
+        components_(kWaveforms.size()),
+        operations_(2 * kWaveforms.size()),
+        libraries_(3),
+        parameters_(256),
+        newValues_(kWaveforms.size()),
+        keptValues_(kWaveforms.size()),
+        previousValues_(kWaveforms.size()) {
+    if (api_.CalCompo == nullptr) throw std::runtime_error("the module has no CalCompo");
+    fillLibraryTable(libraries_, bexlumar_.handle(), zorvanel_.handle());
+    parameters_[kParameterMode] = 1.0;  // time-domain mode
+    for (std::size_t i = 0; i < kWaveforms.size(); ++i) {
+      zones_[i] = makeZone(kWaveforms[i].waveform);
+      AComposant& component = components_[i];
+      component.TypeEnvCtrl = 1e37;  // no manager frequency
+      testhost::linkZone(component, zones_[i]);
+      // The source and its internal resistance, as InitParCompo lays them out.
+      operations_[2 * i].ORole = 0;
+      operations_[2 * i].OIndCompo = static_cast<std::int32_t>(i);
+      operations_[2 * i + 1].ORole = 2;
+      operations_[2 * i + 1].OIndCompo = static_cast<std::int32_t>(i);
+    }
+    if (api_.PElectro != nullptr) api_.PElectro(nullptr, nullptr, kLanguage, libraries_.variable());
+  }
+
+  // One time step of source `i` at time t; the value lands in cell().
+  void calCompo(std::size_t i, double t) {
+    const auto index = static_cast<std::int32_t>(i);
+    api_.CalCompo(kKind, components_.variable(), operations_.variable(), kLanguage,
+                  libraries_.variable(), 2 * index, newValues_.variable(), keptValues_.variable(),
+                  &cell_, previousValues_.variable(), index, 0, 0, t, 0, kStep, 0, 0, 0, 0, &flags_,
+                  parameters_.variable(), kWaveforms[i].samplingFactor);
+  }
+
+  [[nodiscard]] const TZonePar& zone(std::size_t i) const { return zones_[i]; }
+  double& cell() { return cell_; }
+
+ private:
+  testhost::LoadedModule zorvanel_;
+  testhost::LoadedModule bexlumar_;
+  testhost::ZorvanelExports api_;
+  HostArrayBuffer<AComposant> components_;
+  HostArrayBuffer<AOperation> operations_;
+  HostArrayBuffer<TabLibDll> libraries_;
+  HostArrayBuffer<double> parameters_;
+  HostArrayBuffer<double> newValues_, keptValues_, previousValues_;
+  std::array<TZonePar, kWaveforms.size()> zones_{};
+  double cell_ = 0.0;
+  std::uint16_t flags_ = 0;
+};
+
+// The module must give the current the floor gives (the point curve: the library's own
+// reference walk), or the comparison means nothing.
+std::string disagreement(Host& host, std::size_t i) {
+  for (const std::int32_t step : {0, 1, 1234, 4999, 5000, 5001, 9999, 10000, 12345, 19999}) {
+    const double t = timeOfStep(step);
+    host.cell() = kNotWritten;
+    host.calCompo(i, t);
+    const double ours = host.cell();
+    if (!std::isfinite(ours)) return "CalCompo wrote no value at t = " + std::to_string(t) + " s";
+    const TZonePar& zone = host.zone(i);
+    double expected = kNotWritten;
+    if (!withInlineWave(kWaveforms[i].waveform,
+                        [&](auto wave) { lockedFloor(zone, t, &expected, wave); })) {
+      const auto walked = waveform::pointCurveValueByWalk(zone.Dpt, t, kSecondsPerDivision);
+      if (walked) expected = static_cast<double>(zone.Dfnc[ZV_DFNC_SENSE]) * *walked;
+    }
+    if (!(std::fabs(ours - expected) <= 1e-9 * std::fmax(1.0, std::fabs(expected))))
+      return "CalCompo gives " + std::to_string(ours) + " at t = " + std::to_string(t) +
+             " s, the reference " + std::to_string(expected);
+  }
+  return {};
+}
+
+std::string name(std::size_t i, const char* variant) {
+  return std::string("CalCompo/") + kWaveforms[i].key + "/" + variant;
+}
+
+template <class Wave>
+void registerFloor(const std::string& benchmarkName, Waveform waveform, Wave wave) {
+  auto zone = std::make_shared<TZonePar>(makeZone(waveform));
+  benchmark::RegisterBenchmark(benchmarkName.c_str(), [zone, wave](benchmark::State& state) {
+    double cell = 0.0;
+    std::int32_t step = 0;
+    for (auto _ : state) {
+      lockedFloor(*zone, timeOfStep(step), &cell, wave);
+      benchmark::DoNotOptimize(cell);
+      if (++step == kStepsPerCycle) step = 0;
+    }
+  });
+}
+
+void registerSkipped(const std::string& benchmarkName, const std::string& problem) {
+  benchmark::RegisterBenchmark(benchmarkName.c_str(), [problem](benchmark::State& state) {
+    state.SkipWithError(problem.c_str());
+    for (auto _ : state) {
+    }
+  });
+}
+
+// ---- Where the time of a call goes -------------------------------------------------------
+// The parts of CalCompo measured one by one, with this program's own copies of the
+// library's lock, floating-point scope and waveform code (built as the module's are).
+
+struct Parts {
+  Parts() : libraries(3), parameters(256) {
+    // The manager walk compares names and handles only: any non-zero handle will do.
+    fillLibraryTable(libraries, 1, 2);
+    parameters[kParameterMode] = 1.0;
+    for (std::size_t i = 0; i < kWaveforms.size(); ++i) zones[i] = makeZone(kWaveforms[i].waveform);
+  }
+  HostArrayBuffer<TabLibDll> libraries;
+  HostArrayBuffer<double> parameters;
+  std::array<TZonePar, kWaveforms.size()> zones{};
+};
+
+void registerParts() {
+  auto parts = std::make_shared<Parts>();
+  benchmark::RegisterBenchmark("parts/lock_unlock", [](benchmark::State& state) {
+    for (auto _ : state) {
+      const platform::LockHold hold(platform::libraryLock());
+      benchmark::ClobberMemory();
+    }
+  });
+  benchmark::RegisterBenchmark("parts/floating_point_scope", [](benchmark::State& state) {
+    for (auto _ : state) {
+      const platform::FloatingPointScope scope;
+      benchmark::ClobberMemory();
+    }
+  });
+  benchmark::RegisterBenchmark("parts/manager_walk", [parts](benchmark::State& state) {
+    const waveform::ComponentManager manager{LibraryTable(parts->libraries.variable()), 1e37};
+    const ParameterArray parameters(parts->parameters.variable());
+    for (auto _ : state) {
+      auto dt = waveform::managedTimeScale(manager, parameters, kSecondsPerDivision);
+      benchmark::DoNotOptimize(dt);
+    }
+  });
+  for (std::size_t i = 0; i < kWaveforms.size(); ++i) {
+    const std::string name = std::string("parts/sourceValue/") + kWaveforms[i].key;
+    benchmark::RegisterBenchmark(name.c_str(), [parts, i](benchmark::State& state) {
+      const ParameterArray parameters(parts->parameters.variable());
+      std::int32_t step = 0;
+      for (auto _ : state) {
+        auto value = waveform::sourceValue(parts->zones[i], parameters, timeOfStep(step), kStep,
+                                           kWaveforms[i].samplingFactor);
+        benchmark::DoNotOptimize(value);
+        if (++step == kStepsPerCycle) step = 0;
+      }
+    });
+  }
+}
+
+}  // namespace
+
+void registerExportBenchmarks(const std::filesystem::path& moduleDirectory) {
+  std::shared_ptr<Host> host;
+  std::string loadProblem;
+  try {
+    host = std::make_shared<Host>(moduleDirectory);
+  } catch (const std::exception& failure) {
+    loadProblem = failure.what();
+  }
+  for (std::size_t i = 0; i < kWaveforms.size(); ++i) {
+    const std::string problem = host ? disagreement(*host, i) : loadProblem;
+    if (!problem.empty()) {
+      registerSkipped(name(i, kModule), problem);
+    } else {
+      benchmark::RegisterBenchmark(name(i, kModule).c_str(), [host, i](benchmark::State& state) {
+        std::int32_t step = 0;
+        for (auto _ : state) {
+          host->calCompo(i, timeOfStep(step));
+          benchmark::DoNotOptimize(host->cell());
+          if (++step == kStepsPerCycle) step = 0;
+        }
+      });
+    }
+    // The floor needs no module: it runs whatever became of the module.
+    const Waveform waveform = kWaveforms[i].waveform;
+    withInlineWave(waveform,
+                   [&](auto wave) { registerFloor(name(i, kLockedFloor), waveform, wave); });
+  }
+  registerParts();
+}
+
+}  // namespace zorvanel::bench

@@ -1,0 +1,147 @@
+#include "summary.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "benchmarks.hpp"
+#include "waveforms.hpp"
+
+namespace zorvanel::bench {
+namespace {
+
+struct Goal {
+  const char* label;
+  std::string numerator;
+  std::string denominator;
+  bool atMost;  // ratio <= bound, else ratio >= bound
+  double bound;
+};
+
+std::string evaluatorName(const char* waveform, const char* variant) {
+  return std::string("evaluator/") + waveform + "/" + variant;
+}
+std::string exportName(const char* waveform, const char* variant) {
+  return std::string("CalCompo/") + waveform + "/" + variant;
+}
+
+std::vector<Goal> goals() {
+  return {
+      {"(b) EquaCouElec / inline formula", evaluatorName("b_sine", kEvaluator),
+       evaluatorName("b_sine", kInline), true, 1.5},
+      {"(c) EquaCouElec / inline formula", evaluatorName("c_mixed30", kEvaluator),
+       evaluatorName("c_mixed30", kInline), true, 1.5},
+      {"(b) muparser / EquaCouElec", evaluatorName("b_sine", kMuparser),
+       evaluatorName("b_sine", kEvaluator), false, 2.0},
+      {"(c) muparser / EquaCouElec", evaluatorName("c_mixed30", kMuparser),
+       evaluatorName("c_mixed30", kEvaluator), false, 2.0},
+      {"(a) CalCompo / locked floor", exportName("a_triangle", kModule),
+       exportName("a_triangle", kLockedFloor), true, 1.5},
+      {"(b) CalCompo / locked floor", exportName("b_sine", kModule),
+       exportName("b_sine", kLockedFloor), true, 1.5},
+      {"(c) CalCompo / locked floor", exportName("c_mixed30", kModule),
+       exportName("c_mixed30", kLockedFloor), true, 1.5},
+      {"(e) CalCompo / locked floor", exportName("e_sine_m4", kModule),
+       exportName("e_sine_m4", kLockedFloor), true, 1.5},
+      {"(d) CalCompo / (a) CalCompo", exportName("d_curve300", kModule),
+       exportName("a_triangle", kModule), true, 2.0},
+  };
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+}  // namespace
+
+void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
+  std::vector<Run> shown;
+  for (const Run& run : runs) {
+    const std::string name = run.run_name.str();
+    if (std::find(order_.begin(), order_.end(), name) == order_.end()) order_.push_back(name);
+    const bool firstError = run.error_occurred && errors_.count(name) == 0;
+    if (run.error_occurred) {
+      errors_[name] = run.error_message;
+    } else if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+      seconds_[name].push_back(run.cpu_accumulated_time / static_cast<double>(run.iterations));
+    }
+    // With repetitions, the median and its spread say it all; the summary uses the median.
+    const bool repeated = run.repetitions > 1;
+    if ((!repeated && !run.error_occurred) || firstError ||
+        (run.run_type == Run::RT_Aggregate &&
+         (run.aggregate_name == "median" || run.aggregate_name == "cv")))
+      shown.push_back(run);
+  }
+  benchmark::ConsoleReporter::ReportRuns(shown);
+}
+
+std::optional<double> SummaryReporter::nanoseconds(const std::string& name) const {
+  const auto found = seconds_.find(name);
+  if (found == seconds_.end() || found->second.empty() || errors_.count(name) != 0)
+    return std::nullopt;
+  return median(found->second) * 1e9;
+}
+
+void SummaryReporter::printSummary(std::ostream& out) const {
+  char line[256];
+  out << "\nSummary: CPU time per call, median of the repetitions\n";
+  // Evaluator, then export, then its parts; by name within each.
+  std::vector<std::string> names = order_;
+  const auto group = [](const std::string& name) {
+    return name.starts_with("evaluator/") ? 0 : name.starts_with("CalCompo/") ? 1 : 2;
+  };
+  std::sort(names.begin(), names.end(), [&](const std::string& p, const std::string& q) {
+    return group(p) != group(q) ? group(p) < group(q) : p < q;
+  });
+  for (const std::string& name : names) {
+    if (const auto ns = nanoseconds(name)) {
+      std::snprintf(line, sizeof line, "  %-36s %10.2f ns  (%zu repetitions)\n", name.c_str(), *ns,
+                    seconds_.at(name).size());
+    } else {
+      const auto error = errors_.find(name);
+      std::snprintf(line, sizeof line, "  %-36s   not measured: %s\n", name.c_str(),
+                    error == errors_.end() ? "no run" : error->second.c_str());
+    }
+    out << line;
+  }
+
+  out << "\nRatios (from the times above)\n";
+  std::snprintf(line, sizeof line, "  %-34s %10s %10s %8s %8s  %s\n", "", "numerator", "denominat.",
+                "ratio", "goal", "");
+  out << line;
+  int missed = 0, unmeasured = 0;
+  for (const Goal& goal : goals()) {
+    const auto numerator = nanoseconds(goal.numerator);
+    const auto denominator = nanoseconds(goal.denominator);
+    char bound[16];
+    std::snprintf(bound, sizeof bound, "%s %.1f", goal.atMost ? "<=" : ">=", goal.bound);
+    if (!numerator || !denominator || *denominator <= 0.0) {
+      ++unmeasured;
+      const auto shown = [](const std::optional<double>& ns) {
+        char text[24] = "-";
+        if (ns) std::snprintf(text, sizeof text, "%7.2f ns", *ns);
+        return std::string(text);
+      };
+      std::snprintf(line, sizeof line, "  %-34s %10s %10s %8s %8s  NOT MEASURED\n", goal.label,
+                    shown(numerator).c_str(), shown(denominator).c_str(), "-", bound);
+      out << line;
+      continue;
+    }
+    const double ratio = *numerator / *denominator;
+    const bool met = goal.atMost ? ratio <= goal.bound : ratio >= goal.bound;
+    if (!met) ++missed;
+    std::snprintf(line, sizeof line, "  %-34s %7.2f ns %7.2f ns %8.2f %8s  %s\n", goal.label,
+                  *numerator, *denominator, ratio, bound, met ? "PASS" : "MISS");
+    out << line;
+  }
+  out << "\n  ratio = numerator time / denominator time; goals: "
+      << goals().size() - missed - unmeasured << " met, " << missed << " missed, " << unmeasured
+      << " not measured\n  waveforms at 1 ms per division, step h = 1 us, endless cycle:\n";
+  for (const WaveformInfo& waveform : kWaveforms)
+    out << "    (" << waveform.key[0] << ") " << waveform.key << ": " << waveform.description
+        << "\n";
+}
+
+}  // namespace zorvanel::bench
