@@ -1,8 +1,8 @@
 // The host's floating-point environment is not ours: a host may unmask exceptions, and
 // an unmasked invalid operation, division by zero or overflow would trap inside the
 // library. An export that computes holds a FloatingPointScope: it saves the host's
-// environment, masks every exception and clears the flags, and puts the host's
-// environment back on every way out. Calls out to the host (messages, number-text
+// environment, masks every exception, and puts the host's environment (flags included)
+// back on every way out. Code inside that tests status flags clears them itself. Calls out to the host (messages, number-text
 // functions, the message pump) go through callOut, which gives the host its own
 // environment for the duration of the call.
 #pragma once
@@ -41,13 +41,14 @@ class FloatingPointScope {
 
  private:
   static constexpr unsigned kSseMasks = 0x1F80u;   // all six exception masks
-  static constexpr unsigned kSseFlags = 0x003Fu;   // all six exception flags
   static constexpr std::uint16_t kX87Masks = 0x3F;
   static constexpr std::uint16_t kX87Flags = 0x3F;
 
   void enter() noexcept {
     hostMxcsr_ = _mm_getcsr();
-    _mm_setcsr((hostMxcsr_ | kSseMasks) & ~kSseFlags);
+    // A host that already masks everything (the usual case) keeps its MXCSR untouched:
+    // faults are found by checking results, and the flags are put back on leaving.
+    if ((hostMxcsr_ & kSseMasks) != kSseMasks) _mm_setcsr(hostMxcsr_ | kSseMasks);
     asm volatile("fnstcw %0" : "=m"(hostX87Control_));
     asm volatile("fnstsw %0" : "=m"(hostX87Status_));
     if ((hostX87Control_ & kX87Masks) != kX87Masks) {
@@ -74,7 +75,8 @@ class FloatingPointScope {
     } else if ((hostX87Control_ & kX87Masks) != kX87Masks) {
       asm volatile("fldcw %0" : : "m"(hostX87Control_));
     }
-    _mm_setcsr(hostMxcsr_);
+    // Flags raised here are ours, not the host's.
+    if (_mm_getcsr() != hostMxcsr_) _mm_setcsr(hostMxcsr_);
   }
 
   unsigned hostMxcsr_ = 0;
