@@ -1,0 +1,169 @@
+#include "waveform/evaluator.hpp"
+
+#include <array>
+#include <cmath>
+
+#include "waveform/fault_check.hpp"
+
+namespace zorvanel::waveform {
+
+namespace {
+
+// The largest whole exponent taken by repeated squaring.
+constexpr double kLargestWholeExponent = 2147483647.0;
+
+// A step's outcome: a value, the domain failure that makes the whole result 10000, or a
+// fault that ends the evaluation without a value.
+struct Step {
+  enum class Kind : std::uint8_t { kValue, kUndefined, kFault };
+  Kind kind;
+  double value;
+};
+constexpr Step value(double x) {
+  return {Step::Kind::kValue, x};
+}
+constexpr Step kUndefined{Step::Kind::kUndefined, 0.0};
+constexpr Step kFault{Step::Kind::kFault, 0.0};
+
+// Where a function code is defined; outside it the whole evaluation is undefined.
+enum class Domain : std::uint8_t { kAll, kPositive, kNotNegative };
+
+struct FunctionEntry {
+  Domain domain;
+  double (*apply)(double) noexcept;
+};
+
+// The function codes by number. Every one reports its faults by its result, as the
+// runtime's functions do (x*x overflowing from a finite x is an infinity too).
+constexpr std::array<FunctionEntry, 10> kFunctions{{
+    {Domain::kAll, [](double x) noexcept { return x; }},                     // None
+    {Domain::kAll, [](double x) noexcept { return std::exp(x); }},           // Exp
+    {Domain::kPositive, [](double x) noexcept { return std::log(x); }},      // Ln
+    {Domain::kAll, [](double x) noexcept { return std::cos(x); }},           // Cos
+    {Domain::kAll, [](double x) noexcept { return std::sin(x); }},           // Sin
+    {Domain::kAll, [](double x) noexcept { return std::fabs(x); }},          // Abs
+    {Domain::kPositive, [](double x) noexcept { return std::log10(x); }},    // Log10
+    {Domain::kPositive, [](double x) noexcept { return std::log2(x); }},     // Log2
+    {Domain::kAll, [](double x) noexcept { return x * x; }},                 // Sqr
+    {Domain::kNotNegative, [](double x) noexcept { return std::sqrt(x); }},  // Sqrt
+}};
+
+// FNC applied to x. The domain comparisons are the quiet ones: a NaN operand must not
+// raise the invalid flag that the status-flag check would take for a fault of the next
+// step.
+template <class Check>
+[[gnu::always_inline]] inline Step applyCode(std::int32_t code, double x, Check check) {
+  if (code == kNone) return value(x);
+  if (code < 0 || code >= static_cast<std::int32_t>(kFunctions.size())) return kUndefined;
+  const FunctionEntry& function = kFunctions[static_cast<std::size_t>(code)];
+  if (function.domain == Domain::kPositive && !std::isgreater(x, 0.0)) return kUndefined;
+  if (function.domain == Domain::kNotNegative && std::isless(x, 0.0)) return kUndefined;
+  const double result = function.apply(x);
+  if (check.libraryFaulted(x, result)) return kFault;
+  return value(result);
+}
+
+// x to the whole power n (n != 0): the bits of |n| from the lowest, squaring only while
+// bits remain, so that 1e200 to the power 1 squares nothing.
+template <class Check>
+[[gnu::always_inline]] inline Step wholePower(double x, std::int64_t n, Check check) {
+  std::uint64_t bits = static_cast<std::uint64_t>(n < 0 ? -n : n);
+  double product = 1.0;
+  double square = x;
+  for (;;) {
+    if ((bits & 1u) != 0) product = product * square;
+    bits >>= 1;
+    if (bits == 0) break;
+    square = square * square;
+  }
+  // An overflowing square always reaches the product: the highest bit is set.
+  if (check.faulted(product)) return kFault;
+  if (n > 0) return value(product);
+  const double inverse = 1.0 / product;
+  if (check.faulted(inverse)) return kFault;
+  return value(inverse);
+}
+
+// The power step, in its order; never std::pow, whose special cases differ.
+template <class Check>
+[[gnu::always_inline]] inline Step power(double x, double y, Check check) {
+  if (y == 0.0) return value(1.0);
+  if (x == 0.0 && std::isgreater(y, 0.0)) return value(0.0);
+  // The usual exponent: 1 * x by the squaring below, exactly x, and nothing can fault.
+  if (y == 1.0) return value(x);
+  if (std::islessequal(std::fabs(y), kLargestWholeExponent)) {
+    const auto whole = static_cast<std::int64_t>(y);
+    if (static_cast<double>(whole) == y) return wholePower(x, whole, check);
+  }
+  // A negative base needs a whole exponent: ln x is an invalid operation here.
+  if (std::isless(x, 0.0)) return kFault;
+  const double logarithm = std::log(x);
+  if (check.libraryFaulted(x, logarithm)) return kFault;  // 0 to a negative power
+  const double exponent = y * logarithm;
+  if (check.faulted(exponent)) return kFault;
+  const double result = std::exp(exponent);
+  if (check.libraryFaulted(exponent, result)) return kFault;
+  return value(result);
+}
+
+// One function applied to one power of a linear term: FNC((p*X+q)**r).
+template <class Check>
+[[gnu::always_inline]] inline Step poweredTerm(double p, double q, double r, std::int32_t code,
+                                               double X, Check check) {
+  const double linear = p * X + q;
+  if (check.faulted(linear)) return kFault;
+  const Step powered = power(linear, r, check);
+  if (powered.kind != Step::Kind::kValue) return powered;
+  return applyCode(code, powered.value, check);
+}
+
+// The steps in their order; a failure found early hides whatever a later step would find.
+template <class Check>
+detail::Outcome evaluate(std::int32_t r1, std::int32_t r2, std::int32_t r3,
+                         std::span<const double, 10> v, double X, Check check) {
+  const double a = check.operand(v[0]), b = check.operand(v[1]), e = check.operand(v[2]),
+               c = check.operand(v[3]), d = check.operand(v[4]), f = check.operand(v[5]),
+               g = check.operand(v[6]), h = check.operand(v[7]);
+  X = check.operand(X);
+  if (g == 0.0) return detail::Outcome::of(h);
+
+  // The denominator before the numerator.
+  const Step denominator = poweredTerm(c, d, f, r3, X, check);
+  if (denominator.kind == Step::Kind::kFault) return detail::Outcome::none();
+  if (denominator.kind == Step::Kind::kUndefined) return detail::Outcome::of(kMissingValue);
+
+  const Step numerator = poweredTerm(a, b, e, r2, X, check);
+  if (numerator.kind == Step::Kind::kFault) return detail::Outcome::none();
+  if (numerator.kind == Step::Kind::kUndefined) return detail::Outcome::of(kMissingValue);
+
+  if (denominator.value == 0.0) return detail::Outcome::of(kMissingValue);
+  // Dividing by 1 (the usual denominator) is exact and cannot fault: no division.
+  const double quotient =
+      denominator.value == 1.0 ? numerator.value : numerator.value / denominator.value;
+  if (check.faulted(quotient)) return detail::Outcome::none();
+  const Step outer = applyCode(r1, quotient, check);
+  if (outer.kind == Step::Kind::kFault) return detail::Outcome::none();
+  if (outer.kind == Step::Kind::kUndefined) return detail::Outcome::of(kMissingValue);
+
+  const double result = g * outer.value + h;
+  if (check.faulted(result)) return detail::Outcome::none();
+  return detail::Outcome::of(result);
+}
+
+}  // namespace
+
+detail::Outcome detail::evaluateSegment(std::int32_t r1, std::int32_t r2, std::int32_t r3,
+                                        std::span<const double, 10> v, double T) noexcept {
+  if (allFinite(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], T)) [[likely]]
+    return evaluate(r1, r2, r3, v, T, FiniteOperands{});
+  return evaluateSegmentByStatusFlags(r1, r2, r3, v, T);
+}
+
+detail::Outcome detail::evaluateSegmentByStatusFlags(std::int32_t r1, std::int32_t r2,
+                                                     std::int32_t r3, std::span<const double, 10> v,
+                                                     double T) noexcept {
+  const FaultFlagSection section;
+  return evaluate(r1, r2, r3, v, T, FlaggedOperands{});
+}
+
+}  // namespace zorvanel::waveform

@@ -1,0 +1,242 @@
+#include "waveform/simulation.hpp"
+
+#include <cmath>
+#include <optional>
+
+#include "waveform/fault_check.hpp"
+#include "waveform/time_step.hpp"
+
+namespace zorvanel::waveform {
+
+namespace {
+
+// Operation numbers and record indices are 16-bit: this one cannot be advanced.
+constexpr std::uint16_t kLastNumber = 65535;
+
+constexpr std::uint16_t kRoleSource = 0;
+constexpr std::uint16_t kRoleResistance = 2;
+constexpr std::uint16_t kFlagsAfterStep = 4;
+
+// An operation record with its component and the component's zone.
+struct Source {
+  const AOperation* operation;
+  const AComposant* component;
+  const TZonePar* zone;
+};
+
+// Looked up through the host's variables at the moment of the call.
+std::optional<Source> findSource(const OperationArray& operations, const ComponentArray& components,
+                                 std::int32_t operationIndex) {
+  const AOperation* operation = operations.at(operationIndex);
+  if (operation == nullptr) return std::nullopt;
+  const AComposant* component = components.at(operation->OIndCompo);
+  if (component == nullptr) return std::nullopt;
+  const TZonePar* zone = zoneOf(*component);
+  if (zone == nullptr) return std::nullopt;
+  return Source{operation, component, zone};
+}
+
+using detail::Outcome;
+
+Outcome product(double factor, double value) {
+  return checkedArithmetic(allFinite(factor, value), [=](auto check) -> Outcome {
+    const double result = check.operand(factor) * check.operand(value);
+    if (check.faulted(result)) return Outcome::none();
+    return Outcome::of(result);
+  });
+}
+
+// The generator sense (+1 or -1, an integer used as a factor) times the source value.
+Outcome withSense(const TZonePar& zone, double value) {
+  return product(static_cast<double>(zone.Dfnc[ZV_DFNC_SENSE]), value);
+}
+
+template <class Function>
+Outcome amplitudeTimes(double amplitude, double phase, Function function) {
+  return checkedArithmetic(allFinite(amplitude, phase), [&](auto check) -> Outcome {
+    const double angle = check.operand(phase);
+    const double ratio = function(angle);
+    if (check.libraryFaulted(angle, ratio)) return Outcome::none();
+    const double part = check.operand(amplitude) * ratio;
+    if (check.faulted(part)) return Outcome::none();
+    return Outcome::of(part);
+  });
+}
+
+// The fields both records get, and only those: every other byte stays the host's.
+void writeOperation(AOperation& record, std::uint32_t code, std::uint16_t role,
+                    std::uint16_t componentIndex, std::uint16_t number) {
+  for (double& value : record.OVal) value = 0.0;
+  record.OCode = code;
+  record.ORole = role;
+  record.OIndCompo = componentIndex;
+  record.OAux = 0;
+  record.ONumOp = number;
+  record.ONbBorn = 2;
+}
+
+// A link's first 7 bytes; its tail is the host's (OLink2's overlaps OBorn1 and OBorn2).
+void writeLink(TLinkHead& link, std::uint32_t code, std::uint16_t operation,
+               std::uint8_t terminal) {
+  link.Code = code;
+  link.Operation = operation;
+  link.Terminal = terminal;
+}
+
+Outcome currentAt(const CalCompoCall& call, const Source& source) {
+  const ComponentManager manager{call.libraries, source.component->TypeEnvCtrl};
+  const Outcome value = detail::sourceValue(*source.zone, call.parameters, call.time, call.step,
+                                            call.samplingFactor, &manager);
+  if (!value.ok()) return value;
+  return withSense(*source.zone, value.value);
+}
+
+void clearResult(TResultOpera& result) {
+  result.Zero8 = 0.0;
+  result.Zero16 = 0.0;
+  result.Zero24 = 0.0;
+  result.Current = 0.0;
+  result.Zero40 = 0.0;
+  result.Quadrature = 0.0;
+  result.Frequency = 0.0;
+  result.Zero64 = 0;
+  result.Zero72 = 0;
+  result.MinusOne80 = -1;
+  result.Zero88 = 0;
+  result.MinusOne96 = -1;
+}
+
+}  // namespace
+
+bool initParCompo(const ComponentArray& components, const OperationArray& operations,
+                  std::uint16_t componentIndex, std::uint16_t& recordIndex,
+                  std::uint16_t& counter) noexcept {
+  const AComposant* component = components.at(componentIndex);
+  if (component == nullptr) return false;
+  const TZonePar* zone = zoneOf(*component);
+  if (zone == nullptr) return false;
+  const double resistance = zone->ResInt;
+  const std::uint32_t code = component->RComposant;
+
+  // The source, attached to the component's terminals 0 and 1.
+  if (counter == kLastNumber) return false;
+  AOperation* source = operations.at(recordIndex);
+  if (source == nullptr) return false;
+  counter = static_cast<std::uint16_t>(counter + 1);
+  writeOperation(*source, code, kRoleSource, componentIndex, counter);
+  source->OBorn1 = 0;
+  source->OBorn2 = 1;
+
+  // Its internal resistance, across the source through two links to its terminals.
+  if (counter == kLastNumber || recordIndex == kLastNumber) return false;
+  AOperation* resistor = operations.at(recordIndex + 1);
+  if (resistor == nullptr) return false;
+  counter = static_cast<std::uint16_t>(counter + 1);
+  recordIndex = static_cast<std::uint16_t>(recordIndex + 1);
+  writeOperation(*resistor, kResistanceElementCode, kRoleResistance, componentIndex, counter);
+  resistor->OBorn1 = -1;
+  resistor->OBorn2 = -1;
+  const auto sourceNumber = static_cast<std::uint16_t>(counter - 1);
+  writeLink(resistor->OLink1, code, sourceNumber, 0);
+  writeLink(resistor->OLink2, code, sourceNumber, 1);
+  resistor->OVal[0] = resistance;
+  return true;
+}
+
+void calCompo(const CalCompoCall& call) noexcept {
+  const auto source = findSource(call.operations, call.components, call.operationIndex);
+  if (!source || source->operation->ORole != kRoleSource) return;
+
+  switch (call.kind) {
+    case 1:
+    case 2: {
+      const Outcome current = currentAt(call, *source);
+      if (!current.ok()) return;
+      double* cell = call.valueCell;
+      double* kept = call.keptValues.at(call.entry);
+      double* previous = call.previousValues.at(call.entry);
+      double* fresh = call.newValues.at(call.entry);
+      if (cell == nullptr || kept == nullptr || previous == nullptr || fresh == nullptr) return;
+      // In this order, each read after the writes before it: the host may pass one array
+      // twice, and kind 1 hands back whatever the previous-value entry then holds.
+      *cell = current.value;
+      *kept = *previous;
+      *fresh = current.value;
+      if (call.kind == 1) *cell = *previous;
+      return;
+    }
+    case 3:
+    case 4:
+      if (call.valueCell != nullptr) *call.valueCell = 0.0;
+      return;
+    case 5: {
+      const Outcome current = currentAt(call, *source);
+      if (!current.ok()) return;
+      double* fresh = call.newValues.at(call.entry);
+      if (call.valueCell == nullptr || fresh == nullptr || call.flags == nullptr) return;
+      *call.valueCell = current.value;
+      *fresh = current.value;
+      *call.flags = kFlagsAfterStep;
+      return;
+    }
+    case 6:
+      if (call.flags != nullptr) *call.flags = kFlagsAfterStep;
+      return;
+    default:
+      return;
+  }
+}
+
+void calOpera(platform::FloatingPointScope& fp, const CalOperaCall& call) noexcept {
+  if (!findSource(call.operations, call.components, call.operationIndex)) return;
+
+  // Keeps the host's windows responsive during a long simulation, on every call.
+  fp.callOut([] { platform::processPendingMessages(); });
+
+  // A message handler may have re-entered the library, edited the zone or reallocated the
+  // host's arrays.
+  const auto source = findSource(call.operations, call.components, call.operationIndex);
+  if (!source || source->operation->ORole != kRoleSource) return;
+  if (call.result == nullptr) return;
+  TResultOpera& result = *call.result;
+  const TZonePar& zone = *source->zone;
+
+  clearResult(result);
+  const Outcome twiceResistance = product(2.0, zone.ResInt);
+  if (!twiceResistance.ok()) return;
+  result.Resistance2 = twiceResistance.value;
+
+  const double* mode = call.parameters.at(kParameterMode);
+  if (mode == nullptr) return;
+  double inPhase = 0.0;
+  if (*mode == 1.0) {
+    // Time-domain mode: always the time scale, never the component manager.
+    const Outcome value = detail::sourceValue(zone, call.parameters, call.time, call.step,
+                                              call.samplingFactor, nullptr);
+    if (!value.ok()) return;
+    inPhase = value.value;
+  } else {
+    // Amplitude-and-phase mode; the power switch is not consulted.
+    const double* powerSwitchInUse = call.parameters.at(kParameterPowerSwitch);
+    if (powerSwitchInUse == nullptr) return;
+    double quadrature = 0.0;
+    if (*powerSwitchInUse != 2.0) {
+      const double amplitude = zone.Dpt[0];
+      const double phase = zone.Dpt[1];
+      const auto cosine = amplitudeTimes(amplitude, phase, [](double x) { return std::cos(x); });
+      if (!cosine.ok()) return;
+      const auto sine = amplitudeTimes(amplitude, phase, [](double x) { return std::sin(x); });
+      if (!sine.ok()) return;
+      inPhase = cosine.value;
+      quadrature = sine.value;
+    }
+    // The quadrature part goes without the generator sense.
+    result.Quadrature = quadrature;
+    result.Frequency = zone.Dpt[2];
+  }
+  const Outcome current = withSense(zone, inPhase);
+  if (!current.ok()) return;
+  result.Current = current.value;
+}
+
+}  // namespace zorvanel::waveform
