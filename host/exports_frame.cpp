@@ -16,21 +16,6 @@ using namespace zorvanel;
 
 namespace {
 
-constexpr std::size_t kLibraryNameUnits = 17;
-
-// A library table name, up to its first zero, lower-cased (the names are ASCII file names).
-bool libraryNameIs(const TabLibDll& entry, std::string_view lowerName) {
-  std::size_t length = 0;
-  while (length < kLibraryNameUnits && entry.Name[length] != u'\0') ++length;
-  if (length != lowerName.size()) return false;
-  for (std::size_t i = 0; i < length; ++i) {
-    char16_t unit = entry.Name[i];
-    if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit - u'A' + u'a');
-    if (unit != static_cast<unsigned char>(lowerName[i])) return false;
-  }
-  return true;
-}
-
 void writeIdentity(std::uint8_t* buffer, std::int32_t capacity, std::string_view value) {
   if (buffer == nullptr) return;
   const auto length = std::min<std::size_t>(static_cast<std::uint32_t>(capacity) & 0xFFu,

@@ -10,8 +10,8 @@
 namespace zorvanel {
 
 // Library table names, compared after lower-casing.
-inline constexpr std::string_view kOwnLibraryName = "zorvanel.dll";
-inline constexpr std::string_view kNumberTextLibraryName = "bexlumar.dll";
+inline constexpr std::u16string_view kOwnLibraryName = u"zorvanel.dll";
+inline constexpr std::u16string_view kNumberTextLibraryName = u"bexlumar.dll";
 
 namespace identity {
 inline constexpr std::string_view kTitle = "Generateur de courant";

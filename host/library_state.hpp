@@ -9,10 +9,15 @@ namespace zorvanel {
 
 class LibraryState {
  public:
-  // Exports that do not take the lock (PrintCompo, the text lookup behind them) read the
-  // language too, hence atomics.
-  void storeLanguage(std::uint16_t language) noexcept { language_.store(language); }
-  [[nodiscard]] std::uint16_t language() const noexcept { return language_.load(); }
+  // Exports that do not take the lock (PrintCompo, TypeCompoVisual) read the language too,
+  // hence atomics. Each item stands alone, so no ordering between them is needed: relaxed
+  // keeps the store a plain move on the simulation's hot path.
+  void storeLanguage(std::uint16_t language) noexcept {
+    language_.store(language, std::memory_order_relaxed);
+  }
+  [[nodiscard]] std::uint16_t language() const noexcept {
+    return language_.load(std::memory_order_relaxed);
+  }
 
   void setApplicationWindow(void* window) noexcept { applicationWindow_.store(window); }
   [[nodiscard]] void* applicationWindow() const noexcept { return applicationWindow_.load(); }

@@ -21,7 +21,7 @@ namespace zorvanel::platform {
 // On x86-64 the standard <cfenv> calls save the whole x87 environment (fnstenv), some
 // 130 ns a call: more than a time step costs. Doubles are computed in SSE registers, so
 // the scope switches MXCSR and touches the x87 unit only when the host unmasked its
-// exceptions or a runtime function left x87 flags behind.
+// exceptions or chose a directed rounding, or a runtime function left x87 flags behind.
 class FloatingPointScope {
  public:
   FloatingPointScope() noexcept { enter(); }
@@ -41,20 +41,29 @@ class FloatingPointScope {
 
  private:
   static constexpr unsigned kSseMasks = 0x1F80u;   // all six exception masks
+  static constexpr unsigned kSseRounding = 0x6000u;  // 0: to nearest
   static constexpr std::uint16_t kX87Masks = 0x3F;
+  static constexpr std::uint16_t kX87Rounding = 0x0C00;
   static constexpr std::uint16_t kX87Flags = 0x3F;
 
   void enter() noexcept {
     hostMxcsr_ = _mm_getcsr();
-    // A host that already masks everything (the usual case) keeps its MXCSR untouched:
-    // faults are found by checking results, and the flags are put back on leaving.
-    if ((hostMxcsr_ & kSseMasks) != kSseMasks) _mm_setcsr(hostMxcsr_ | kSseMasks);
+    // A host that already masks everything and rounds to nearest (the usual case) keeps
+    // its MXCSR untouched: faults are found by checking results, and the flags are put
+    // back on leaving. Results depend on rounding to nearest, so a directed mode goes too.
+    if ((hostMxcsr_ & (kSseMasks | kSseRounding)) != kSseMasks)
+      _mm_setcsr((hostMxcsr_ | kSseMasks) & ~kSseRounding);
     asm volatile("fnstcw %0" : "=m"(hostX87Control_));
     asm volatile("fnstsw %0" : "=m"(hostX87Status_));
-    if ((hostX87Control_ & kX87Masks) != kX87Masks) {
-      const std::uint16_t masked = hostX87Control_ | kX87Masks;
-      asm volatile("fldcw %0" : : "m"(masked));
+    if (x87NeedsOurs()) {
+      const std::uint16_t ours =
+          static_cast<std::uint16_t>((hostX87Control_ | kX87Masks) & ~kX87Rounding);
+      asm volatile("fldcw %0" : : "m"(ours));
     }
+  }
+
+  [[nodiscard]] bool x87NeedsOurs() const noexcept {
+    return (hostX87Control_ & (kX87Masks | kX87Rounding)) != kX87Masks;
   }
 
   void leave() noexcept {
@@ -72,7 +81,7 @@ class FloatingPointScope {
                                                       (hostX87Status_ & kX87Flags));
       environment.control = hostX87Control_;
       asm volatile("fldenv %0" : : "m"(environment));
-    } else if ((hostX87Control_ & kX87Masks) != kX87Masks) {
+    } else if (x87NeedsOurs()) {
       asm volatile("fldcw %0" : : "m"(hostX87Control_));
     }
     // Flags raised here are ours, not the host's.
@@ -88,7 +97,7 @@ class FloatingPointScope {
 
 class FloatingPointScope {
  public:
-  FloatingPointScope() noexcept { std::feholdexcept(&host_); }
+  FloatingPointScope() noexcept { hold(); }
   ~FloatingPointScope() { std::fesetenv(&host_); }
   FloatingPointScope(const FloatingPointScope&) = delete;
   FloatingPointScope& operator=(const FloatingPointScope&) = delete;
@@ -98,12 +107,18 @@ class FloatingPointScope {
     struct Reenter {
       std::fenv_t& host;
       explicit Reenter(std::fenv_t& h) noexcept : host(h) { std::fesetenv(&host); }
-      ~Reenter() { std::feholdexcept(&host); }
+      ~Reenter() { hold(host); }
     } reenter{host_};
     return call();
   }
 
  private:
+  static void hold(std::fenv_t& host) noexcept {
+    std::feholdexcept(&host);
+    std::fesetround(FE_TONEAREST);
+  }
+  void hold() noexcept { hold(host_); }
+
   std::fenv_t host_;
 };
 

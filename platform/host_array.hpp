@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include "zorvanel/zorvanel.h"
 
@@ -51,6 +53,19 @@ using ValueArray = HostArray<double>;
 // Host parameter indices the library reads.
 inline constexpr std::int64_t kParameterPowerSwitch = 19;  // 2.0: power switch out of use
 inline constexpr std::int64_t kParameterMode = 22;         // 1.0: time-domain mode
+
+// Whether a library table entry's name (an ASCII file name, zero-terminated when shorter
+// than the field) is `lowerName` once lower-cased. Stops at the first unit that differs:
+// the simulation's manager walk passes every other library's entry at each time step.
+inline bool libraryNameIs(const TabLibDll& entry, std::u16string_view lowerName) noexcept {
+  for (std::size_t i = 0; i < std::size(entry.Name); ++i) {
+    char16_t unit = entry.Name[i];
+    if (i == lowerName.size()) return unit == u'\0';
+    if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit - u'A' + u'a');
+    if (unit != lowerName[i]) return false;
+  }
+  return lowerName.size() == std::size(entry.Name);
+}
 
 // The zone a component was validated with; null for one never validated (RPtr 0).
 inline TZonePar* zoneOf(const AComposant& component) noexcept {

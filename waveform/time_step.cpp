@@ -110,19 +110,6 @@ int firstColumnAtOrAfter(double tau, double dt) {
   return column;
 }
 
-// Lower-cased comparison of a library table name (ASCII file names, zero-terminated when
-// shorter than the field). Stops at the first unit that differs: the walk passes every
-// other library's entry at each time step.
-bool libraryNameIs(const TabLibDll& entry, std::u16string_view lowerName) {
-  for (std::size_t i = 0; i < std::size(entry.Name); ++i) {
-    char16_t unit = entry.Name[i];
-    if (i == lowerName.size()) return unit == u'\0';
-    if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit - u'A' + u'a');
-    if (unit != lowerName[i]) return false;
-  }
-  return lowerName.size() == std::size(entry.Name);
-}
-
 // The formula value sampled every P = h*m seconds: the straight line between the samples
 // on either side of t.
 Outcome sampledSegmentValue(const TZonePar& zone, double t, double dt, double h, std::int32_t m) {
