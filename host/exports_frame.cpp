@@ -18,8 +18,8 @@ namespace {
 
 void writeIdentity(std::uint8_t* buffer, std::int32_t capacity, std::string_view value) {
   if (buffer == nullptr) return;
-  const auto length = std::min<std::size_t>(static_cast<std::uint32_t>(capacity) & 0xFFu,
-                                            value.size());
+  const auto length =
+      std::min<std::size_t>(static_cast<std::uint32_t>(capacity) & 0xFFu, value.size());
   buffer[0] = static_cast<std::uint8_t>(length);
   std::memcpy(buffer + 1, value.data(), length);
 }
@@ -66,13 +66,17 @@ void Identity(std::uint8_t* title, std::int32_t titleCapacity, std::uint8_t* aut
   });
 }
 
-std::uint16_t GetTypOp(void) { return 388; }
+std::uint16_t GetTypOp(void) {
+  return 388;
+}
 
 std::int32_t AreaCompo(std::intptr_t, std::intptr_t, std::intptr_t, std::intptr_t) {
   return static_cast<std::int32_t>(sizeof(TZonePar));
 }
 
-std::int32_t RInCompo(std::intptr_t, std::intptr_t, std::intptr_t, std::intptr_t) { return 2; }
+std::int32_t RInCompo(std::intptr_t, std::intptr_t, std::intptr_t, std::intptr_t) {
+  return 2;
+}
 
 std::uint8_t TypeCompoVisual(const AComposant*, TVisualDescriptor* visual, double** parameters) {
   return guarded<std::uint8_t>(0, [&]() -> std::uint8_t {
@@ -86,7 +90,8 @@ std::uint8_t TypeCompoVisual(const AComposant*, TVisualDescriptor* visual, doubl
     visual->VisThird = 0.01;
     visual->VisKind = 3;
     visual->VisFlag1 = 1;
-    copyToHost(visual->VisCaption, static_cast<std::int32_t>(std::size(visual->VisCaption)), text(354));
+    copyToHost(visual->VisCaption, static_cast<std::int32_t>(std::size(visual->VisCaption)),
+               text(354));
     visual->VisFlag2 = 1;
     return 3;
   });

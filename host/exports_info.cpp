@@ -54,8 +54,8 @@ void timeDomainSummary(HostTextWriter& out, const TZonePar& zone, const Paramete
     out << u"Power " << text(zone.Dfnc[ZV_DFNC_POWER] != 0 ? 211 : 168) << u";";
 }
 
-void amplitudePhaseSummary(platform::FloatingPointScope& fp, char16_t* dest,
-                           std::int32_t capacity, const TZonePar& zone) {
+void amplitudePhaseSummary(platform::FloatingPointScope& fp, char16_t* dest, std::int32_t capacity,
+                           const TZonePar& zone) {
   const FloatToStrElcFunction format = findFloatToStrElc();
   if (format == nullptr) {
     reportMissingFunction(fp, "FloatToStrElc", 1);

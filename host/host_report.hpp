@@ -12,8 +12,7 @@ namespace zorvanel {
 // "0101;Zorvanel.dll;<function>=nil, error = <number>" goes into a buffer the host lends
 // (message 1029), is shown (1028) and the buffer is handed back (1030). Nothing is sent
 // past 1029 when there is no host window or the host lends no buffer.
-void reportMissingFunction(platform::FloatingPointScope& fp, std::string_view function,
-                           int number);
+void reportMissingFunction(platform::FloatingPointScope& fp, std::string_view function, int number);
 
 // Sends a notice or request to the host window (0 when there is none).
 std::intptr_t sendToHost(platform::FloatingPointScope& fp, std::uint32_t message,

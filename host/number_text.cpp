@@ -15,9 +15,15 @@ Function find(const char* name) {
 
 }  // namespace
 
-StrElcToFloatFunction findStrElcToFloat() { return find<StrElcToFloatFunction>("StrElcToFloat"); }
-StrToStrElcFunction findStrToStrElc() { return find<StrToStrElcFunction>("StrToStrElc"); }
-FloatToStrElcFunction findFloatToStrElc() { return find<FloatToStrElcFunction>("FloatToStrElc"); }
+StrElcToFloatFunction findStrElcToFloat() {
+  return find<StrElcToFloatFunction>("StrElcToFloat");
+}
+StrToStrElcFunction findStrToStrElc() {
+  return find<StrToStrElcFunction>("StrToStrElc");
+}
+FloatToStrElcFunction findFloatToStrElc() {
+  return find<FloatToStrElcFunction>("FloatToStrElc");
+}
 
 std::u16string_view NumberWorkBuffer::text() const noexcept {
   const auto end = std::find(units_.begin(), units_.end(), u'\0');

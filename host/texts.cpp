@@ -41,7 +41,8 @@ void HostTextWriter::appendPiece(const Piece& piece) noexcept {
       cut_ = true;
       break;
     }
-    destination_[length_++] = static_cast<char16_t>(static_cast<std::make_unsigned_t<decltype(unit)>>(unit));
+    destination_[length_++] =
+        static_cast<char16_t>(static_cast<std::make_unsigned_t<decltype(unit)>>(unit));
   }
   destination_[length_] = u'\0';
 }

@@ -2,9 +2,9 @@
 // an unmasked invalid operation, division by zero or overflow would trap inside the
 // library. An export that computes holds a FloatingPointScope: it saves the host's
 // environment, masks every exception, and puts the host's environment (flags included)
-// back on every way out. Code inside that tests status flags clears them itself. Calls out to the host (messages, number-text
-// functions, the message pump) go through callOut, which gives the host its own
-// environment for the duration of the call.
+// back on every way out. Code inside that tests status flags clears them itself. Calls out to the
+// host (messages, number-text functions, the message pump) go through callOut, which gives the host
+// its own environment for the duration of the call.
 #pragma once
 
 #include <cfenv>
@@ -40,7 +40,7 @@ class FloatingPointScope {
   }
 
  private:
-  static constexpr unsigned kSseMasks = 0x1F80u;   // all six exception masks
+  static constexpr unsigned kSseMasks = 0x1F80u;     // all six exception masks
   static constexpr unsigned kSseRounding = 0x6000u;  // 0: to nearest
   static constexpr std::uint16_t kX87Masks = 0x3F;
   static constexpr std::uint16_t kX87Rounding = 0x0C00;

@@ -95,10 +95,10 @@ enum {
 
 /* Terminal of a component symbol (12 bytes). */
 typedef struct TBorne {
-  uint16_t X;         /* +0  pixel column inside the symbol */
-  uint16_t Y;         /* +2  pixel row inside the symbol */
-  uint8_t Host[7];    /* +4  host's; never touched */
-  uint8_t Last;       /* +11 set to 0 with X and Y */
+  uint16_t X;      /* +0  pixel column inside the symbol */
+  uint16_t Y;      /* +2  pixel row inside the symbol */
+  uint8_t Host[7]; /* +4  host's; never touched */
+  uint8_t Last;    /* +11 set to 0 with X and Y */
 } TBorne;
 
 /* Component record: one element of the host's component array PTAc (6680 bytes). */
@@ -145,23 +145,23 @@ typedef struct TabLibDll {
 
 /* Parameter zone of one current source: a stored format, 2976 bytes. */
 typedef struct TZonePar {
-  double Dpt[300];   /* +0    segments (10 doubles each), point curve or amplitude/phase */
-  int32_t Ipt;       /* +2400 Dpt entries in use */
-  int32_t Dfnc[139]; /* +2404 function codes (3 per segment) and control slots 132..138 */
-  int32_t Ifnc;      /* +2960 Dfnc entries in use for segments */
+  double Dpt[300];    /* +0    segments (10 doubles each), point curve or amplitude/phase */
+  int32_t Ipt;        /* +2400 Dpt entries in use */
+  int32_t Dfnc[139];  /* +2404 function codes (3 per segment) and control slots 132..138 */
+  int32_t Ifnc;       /* +2960 Dfnc entries in use for segments */
   uint8_t Padding[4]; /* +2964 never written */
-  double ResInt;     /* +2968 internal resistance in ohms */
+  double ResInt;      /* +2968 internal resistance in ohms */
 } TZonePar;
 
 /* Control slots of TZonePar.Dfnc. */
 enum {
-  ZV_DFNC_POWER = 132,       /* 1 on, 0 off */
-  ZV_DFNC_SENSE = 133,       /* -1 generator, +1 receiver */
-  ZV_DFNC_CYCLE = 134,       /* 1 endless cycle, 0 played once */
-  ZV_DFNC_AMPLITUDE = 135,   /* amplitude scale index 0..14 */
-  ZV_DFNC_TIME_SCALE = 136,  /* time scale index 0..17 */
-  ZV_DFNC_AMPLITUDE2 = 137,  /* second amplitude scale index, carried through */
-  ZV_DFNC_KIND = 138         /* 0 formula segments, 1 point curve */
+  ZV_DFNC_POWER = 132,      /* 1 on, 0 off */
+  ZV_DFNC_SENSE = 133,      /* -1 generator, +1 receiver */
+  ZV_DFNC_CYCLE = 134,      /* 1 endless cycle, 0 played once */
+  ZV_DFNC_AMPLITUDE = 135,  /* amplitude scale index 0..14 */
+  ZV_DFNC_TIME_SCALE = 136, /* time scale index 0..17 */
+  ZV_DFNC_AMPLITUDE2 = 137, /* second amplitude scale index, carried through */
+  ZV_DFNC_KIND = 138        /* 0 formula segments, 1 point curve */
 };
 
 /* Visual descriptor filled by TypeCompoVisual (104 bytes). */
@@ -188,41 +188,41 @@ typedef struct TLinkHead {
  * A link is 12 bytes in the host's vocabulary; OLink2's last 4 bytes are OBorn1/OBorn2,
  * which is why the record is modelled by offsets and links by their written head. */
 typedef struct AOperation {
-  uint32_t OCode;          /* +0  element code */
-  uint16_t ORole;          /* +4  0 the source (supplied every step), 2 its resistance */
-  uint8_t Host6[2];        /* +6  never written */
-  int32_t OIndCompo;       /* +8  index of the component in PTAc */
-  uint32_t OAux;           /* +12 0 */
-  uint16_t ONumOp;         /* +16 operation number */
-  uint16_t ONbBorn;        /* +18 2 */
-  uint8_t Host20[4];       /* +20 never written */
-  TLinkHead OLink1;        /* +24 resistance: (RComposant, source operation, terminal 0) */
-  uint8_t Host32[4];       /* +32 rest of OLink1; never written */
-  TLinkHead OLink2;        /* +36 resistance: (RComposant, source operation, terminal 1) */
-  int16_t OBorn1;          /* +44 component terminal: 0 source, -1 resistance */
-  int16_t OBorn2;          /* +46 component terminal: 1 source, -1 resistance */
-  uint8_t Host48[24];      /* +48 never written */
-  double OVal[10];         /* +72 values: all 0, resistance OVal[0] = ResInt */
+  uint32_t OCode;     /* +0  element code */
+  uint16_t ORole;     /* +4  0 the source (supplied every step), 2 its resistance */
+  uint8_t Host6[2];   /* +6  never written */
+  int32_t OIndCompo;  /* +8  index of the component in PTAc */
+  uint32_t OAux;      /* +12 0 */
+  uint16_t ONumOp;    /* +16 operation number */
+  uint16_t ONbBorn;   /* +18 2 */
+  uint8_t Host20[4];  /* +20 never written */
+  TLinkHead OLink1;   /* +24 resistance: (RComposant, source operation, terminal 0) */
+  uint8_t Host32[4];  /* +32 rest of OLink1; never written */
+  TLinkHead OLink2;   /* +36 resistance: (RComposant, source operation, terminal 1) */
+  int16_t OBorn1;     /* +44 component terminal: 0 source, -1 resistance */
+  int16_t OBorn2;     /* +46 component terminal: 1 source, -1 resistance */
+  uint8_t Host48[24]; /* +48 never written */
+  double OVal[10];    /* +72 values: all 0, resistance OVal[0] = ResInt */
 } AOperation;
 
 /* Result record of CalOpera: bytes 0..99 are written (except 66..71 and 84..87). */
 typedef struct TResultOpera {
-  double Resistance2;  /* +0  2 x ResInt */
-  double Zero8;        /* +8  0 */
-  double Zero16;       /* +16 0 */
-  double Zero24;       /* +24 0 */
-  double Current;      /* +32 source value x generator sense (in-phase part) */
-  double Zero40;       /* +40 0 */
-  double Quadrature;   /* +48 amplitude/phase mode: A sin(phase); else 0 */
-  double Frequency;    /* +56 amplitude/phase mode: Dpt[2] in Hz; else 0 */
-  uint16_t Zero64;     /* +64 0 */
-  uint8_t Host66[6];   /* +66 never written */
-  uint64_t Zero72;     /* +72 0 */
-  int32_t MinusOne80;  /* +80 -1 */
-  uint8_t Host84[4];   /* +84 never written */
-  uint64_t Zero88;     /* +88 0 */
-  int32_t MinusOne96;  /* +96 -1 */
-  uint8_t Host100[4];  /* +100 never written */
+  double Resistance2; /* +0  2 x ResInt */
+  double Zero8;       /* +8  0 */
+  double Zero16;      /* +16 0 */
+  double Zero24;      /* +24 0 */
+  double Current;     /* +32 source value x generator sense (in-phase part) */
+  double Zero40;      /* +40 0 */
+  double Quadrature;  /* +48 amplitude/phase mode: A sin(phase); else 0 */
+  double Frequency;   /* +56 amplitude/phase mode: Dpt[2] in Hz; else 0 */
+  uint16_t Zero64;    /* +64 0 */
+  uint8_t Host66[6];  /* +66 never written */
+  uint64_t Zero72;    /* +72 0 */
+  int32_t MinusOne80; /* +80 -1 */
+  uint8_t Host84[4];  /* +84 never written */
+  uint64_t Zero88;    /* +88 0 */
+  int32_t MinusOne96; /* +96 -1 */
+  uint8_t Host100[4]; /* +100 never written */
 } TResultOpera;
 
 ZV_STATIC_ASSERT(sizeof(TBorne) == 12, "TBorne is 12 bytes");
@@ -297,12 +297,10 @@ ZV_EXPORT void Identity(uint8_t* title, int32_t titleCapacity, uint8_t* author,
 ZV_EXPORT uint16_t GetTypOp(void);
 
 /* Size of the parameter zone to allocate per component: 2976; no lock. */
-ZV_EXPORT int32_t AreaCompo(intptr_t unused1, intptr_t unused2, intptr_t unused3,
-                            intptr_t unused4);
+ZV_EXPORT int32_t AreaCompo(intptr_t unused1, intptr_t unused2, intptr_t unused3, intptr_t unused4);
 
 /* Constant 2; no lock. */
-ZV_EXPORT int32_t RInCompo(intptr_t unused1, intptr_t unused2, intptr_t unused3,
-                           intptr_t unused4);
+ZV_EXPORT int32_t RInCompo(intptr_t unused1, intptr_t unused2, intptr_t unused3, intptr_t unused4);
 
 /* Visual descriptor; no lock. `compo` is the address of the caller's copy of the record
  * (what the Windows convention passes for a record by value); it is not read. Returns 0
@@ -328,8 +326,7 @@ ZV_EXPORT void SupImage(ZvBitmap* bitmap);
 ZV_EXPORT void GetCompo(zv_char16* dest, int32_t capacity, uint16_t language, uint16_t unused4);
 
 /* Stores the language, nothing else; locks. */
-ZV_EXPORT void CtlValCompo(intptr_t unused1, int32_t unused2, int32_t unused3,
-                           uint16_t language);
+ZV_EXPORT void CtlValCompo(intptr_t unused1, int32_t unused2, int32_t unused3, uint16_t language);
 
 /* Places a new component and opens its editor modally; locks for the whole window. */
 ZV_EXPORT uint8_t MakeCompo(ZvWindow appWindow, uint16_t index, AComposant** components,
@@ -338,8 +335,8 @@ ZV_EXPORT uint8_t MakeCompo(ZvWindow appWindow, uint16_t index, AComposant** com
 
 /* Opens the editor of an existing component modally; always false; locks. */
 ZV_EXPORT uint8_t ChangeCompo(ZvWindow appWindow, uint16_t index, uint16_t unused3,
-                              AComposant** components, TabLibDll** libraries,
-                              double** parameters, uint16_t language);
+                              AComposant** components, TabLibDll** libraries, double** parameters,
+                              uint16_t language);
 
 /* One-line summary of the component's settings into dest; stores the language; locks.
  * Reads the zone at the component's RPtr (a component never validated writes nothing).
@@ -360,9 +357,9 @@ ZV_EXPORT uint8_t PrintCompo(intptr_t unused1, zv_char16* dest, int32_t capacity
  * 1. Locks. Returns 1 when both records were written, 0 when a check stopped the call
  * (bad index, counter or index at 65535, zone never validated). */
 ZV_EXPORT uint8_t InitParCompo(intptr_t unused1, uint16_t index, uint16_t* recordIndex,
-                               AComposant** components, AOperation** operations,
-                               intptr_t unused6, uint16_t* counter, intptr_t unused8,
-                               intptr_t unused9, double* parameters);
+                               AComposant** components, AOperation** operations, intptr_t unused6,
+                               uint16_t* counter, intptr_t unused8, intptr_t unused9,
+                               double* parameters);
 
 /* Source current at time t for the operation record `operationIndex`; locks; always 0.
  * Kinds 1/2 write the value cell and the arrays, 3/4 write 0 to the value cell, 5 the
@@ -383,8 +380,7 @@ ZV_EXPORT uint8_t CalOpera(AComposant** components, AOperation** operations, int
                            intptr_t unused4, intptr_t unused5, intptr_t unused6,
                            int32_t operationIndex, intptr_t unused8, TResultOpera* result,
                            intptr_t unused10, int32_t samplingFactor, double time,
-                           intptr_t unused13, double step, intptr_t unused15,
-                           double** parameters);
+                           intptr_t unused13, double step, intptr_t unused15, double** parameters);
 
 #ifdef __cplusplus
 }

@@ -11,9 +11,15 @@ std::recursive_mutex library_mutex;
 void onModuleLoad() {}
 void onModuleUnload() {}
 
-void LibraryLock::lock() { library_mutex.lock(); }
-void LibraryLock::unlock() { library_mutex.unlock(); }
-bool LibraryLock::try_lock() { return library_mutex.try_lock(); }
+void LibraryLock::lock() {
+  library_mutex.lock();
+}
+void LibraryLock::unlock() {
+  library_mutex.unlock();
+}
+bool LibraryLock::try_lock() {
+  return library_mutex.try_lock();
+}
 
 LibraryLock& libraryLock() {
   static LibraryLock lock;

@@ -8,12 +8,22 @@ namespace {
 CRITICAL_SECTION library_section;
 }  // namespace
 
-void onModuleLoad() { InitializeCriticalSection(&library_section); }
-void onModuleUnload() { DeleteCriticalSection(&library_section); }
+void onModuleLoad() {
+  InitializeCriticalSection(&library_section);
+}
+void onModuleUnload() {
+  DeleteCriticalSection(&library_section);
+}
 
-void LibraryLock::lock() { EnterCriticalSection(&library_section); }
-void LibraryLock::unlock() { LeaveCriticalSection(&library_section); }
-bool LibraryLock::try_lock() { return TryEnterCriticalSection(&library_section) != FALSE; }
+void LibraryLock::lock() {
+  EnterCriticalSection(&library_section);
+}
+void LibraryLock::unlock() {
+  LeaveCriticalSection(&library_section);
+}
+bool LibraryLock::try_lock() {
+  return TryEnterCriticalSection(&library_section) != FALSE;
+}
 
 LibraryLock& libraryLock() {
   static LibraryLock lock;

@@ -46,7 +46,8 @@ TEST_F(Frame, ComponentNameComesInEveryLanguageOfTheTable) {
 
 TEST_F(Frame, UnsupportedLanguagesFallBackToEnglish) {
   for (const int language : {0, 8, 2, 58, 65535})
-    EXPECT_EQ(componentName(api, static_cast<std::uint16_t>(language)), u"Generator of current") << language;
+    EXPECT_EQ(componentName(api, static_cast<std::uint16_t>(language)), u"Generator of current")
+        << language;
 }
 
 TEST_F(Frame, ComponentNameIsCutToTheCapacity) {
@@ -66,9 +67,9 @@ struct IdentityCase {
 
 TEST_F(Frame, IdentityStringsAreLengthPrefixedAndCut) {
   const std::string title = "Generateur de courant";
-  for (const IdentityCase& c : {IdentityCase{255, title}, IdentityCase{5, "Gener"},
-                                IdentityCase{0, ""}, IdentityCase{256 + 3, "Gen"},
-                                IdentityCase{21, title}, IdentityCase{22, title}}) {
+  for (const IdentityCase& c :
+       {IdentityCase{255, title}, IdentityCase{5, "Gener"}, IdentityCase{0, ""},
+        IdentityCase{256 + 3, "Gen"}, IdentityCase{21, title}, IdentityCase{22, title}}) {
     std::array<std::array<std::uint8_t, 300>, 5> buffers;
     for (auto& buffer : buffers) buffer.fill(0xEE);
     api.Identity(buffers[0].data(), c.capacity, buffers[1].data(), 255, buffers[2].data(), 255,

@@ -22,15 +22,15 @@ class InfoText : public LoadedLibrary {
   std::u16string info(std::uint16_t language, std::int32_t capacity = 256) {
     buffer.fill(u'#');
     buffer[0] = u'\0';
-    api.InfoCompo(0, 0, 0, components.variable(), 0, parameters.variable(), buffer.data(),
-                  capacity, language);
+    api.InfoCompo(0, 0, 0, components.variable(), 0, parameters.variable(), buffer.data(), capacity,
+                  language);
     return textAt(buffer.data(), buffer.size());
   }
 
   // What the number-text library itself makes of a value.
   std::u16string numberText(double value) {
-    const auto format = bexlumarModule().function<void(double, char16_t*, std::int32_t)>(
-        "FloatToStrElc");
+    const auto format =
+        bexlumarModule().function<void(double, char16_t*, std::int32_t)>("FloatToStrElc");
     std::array<char16_t, 5000> text{};
     format(value, text.data(), 5000);
     return textAt(text.data(), text.size());
@@ -97,9 +97,9 @@ TEST_F(InfoText, AmplitudeAndPhaseSummaryGoesThroughTheNumberTextLibrary) {
   zone.Dpt[0] = 2.5;
   zone.Dpt[1] = -0.75;
   zone.Dpt[2] = 50;
-  const std::u16string expected = u"Amplitude " + numberText(2.5) + u";Phase " +
-                                  numberText(-0.75) + u";Hz " + numberText(50) +
-                                  u";Internal R " + numberText(1e15) + u";";
+  const std::u16string expected = u"Amplitude " + numberText(2.5) + u";Phase " + numberText(-0.75) +
+                                  u";Hz " + numberText(50) + u";Internal R " + numberText(1e15) +
+                                  u";";
   EXPECT_EQ(utf8(info(9)), utf8(expected));
   EXPECT_TRUE(window.messages().empty());
 }
@@ -179,8 +179,8 @@ class PrintLines : public LoadedLibrary {
     text.fill(u'#');
     text[0] = u'\0';
     Delivered delivered{0xFF, {}, 77, 3.5, 0xFF};
-    delivered.result = api.PrintCompo(0, text.data(), capacity, line, language, 0,
-                                      &delivered.aux1, &delivered.aux2, &delivered.end);
+    delivered.result = api.PrintCompo(0, text.data(), capacity, line, language, 0, &delivered.aux1,
+                                      &delivered.aux2, &delivered.end);
     delivered.text = textAt(text.data(), text.size());
     return delivered;
   }

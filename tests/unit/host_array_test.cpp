@@ -11,8 +11,7 @@ using zorvanel::HostArray;
 
 // A host array as the host lays it: count, then the elements.
 struct Layout {
-  explicit Layout(std::int64_t storedCount, std::size_t elements)
-      : words(1 + elements) {
+  explicit Layout(std::int64_t storedCount, std::size_t elements) : words(1 + elements) {
     std::memcpy(words.data(), &storedCount, sizeof storedCount);
     first = reinterpret_cast<double*>(words.data() + 1);
   }

@@ -122,7 +122,7 @@ void setFloatingPointState(const FloatingPointState& state) {
 
 void unmaskFloatingPointFaults() {
   FloatingPointState state = floatingPointState();
-  state.mxcsr &= ~0x3Fu;                              // no pending flags
+  state.mxcsr &= ~0x3Fu;                                 // no pending flags
   state.mxcsr &= ~((1u << 7) | (1u << 9) | (1u << 10));  // unmask invalid, zero divide, overflow
   state.x87Control = static_cast<std::uint16_t>(state.x87Control & ~(0x1 | 0x4 | 0x8));
   setFloatingPointState(state);
@@ -171,16 +171,20 @@ const wchar_t* hostWindowClass() {
 HostWindow::HostWindow() : lent_(kLentUnits + kCanaryUnits, kCanary) {
   endpoint_.owner = this;
   // Message-only: needs no display (Wine without X creates these too).
-  HWND window = CreateWindowExW(0, hostWindowClass(), L"host", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND window = CreateWindowExW(0, hostWindowClass(), L"host", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
   if (window == nullptr) throw std::runtime_error("cannot create the host window");
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   native_ = window;
 }
 
-HostWindow::~HostWindow() { DestroyWindow(static_cast<HWND>(native_)); }
+HostWindow::~HostWindow() {
+  DestroyWindow(static_cast<HWND>(native_));
+}
 
-ZvWindow HostWindow::handle() const noexcept { return native_; }
+ZvWindow HostWindow::handle() const noexcept {
+  return native_;
+}
 
 bool HostWindow::post(std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam) {
   return PostMessageW(static_cast<HWND>(native_), id, wParam, lParam) != FALSE;
@@ -200,12 +204,16 @@ ZvWindow HostWindow::handle() const noexcept {
   return const_cast<ZvPosixWindow*>(&endpoint_.header);
 }
 
-bool HostWindow::post(std::uint32_t, std::uintptr_t, std::intptr_t) { return false; }
+bool HostWindow::post(std::uint32_t, std::uintptr_t, std::intptr_t) {
+  return false;
+}
 #endif
 
 // ---- Texts --------------------------------------------------------------------------
 
-std::u16string utf16(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
+std::u16string utf16(std::string_view ascii) {
+  return {ascii.begin(), ascii.end()};
+}
 
 std::u16string textAt(const char16_t* units, std::size_t capacity) {
   std::size_t length = 0;
