@@ -22,6 +22,15 @@ namespace zorvanel::platform {
 // 130 ns a call: more than a time step costs. Doubles are computed in SSE registers, so
 // the scope switches MXCSR and touches the x87 unit only when the host unmasked its
 // exceptions or chose a directed rounding, or a runtime function left x87 flags behind.
+// Only the Windows runtime's math functions run on the x87 unit; glibc's double functions
+// never do, so on Linux the x87 state is not ours to guard (reading it costs more than
+// the rest of the scope).
+#if defined(_WIN32)
+inline constexpr bool kRuntimeMathUsesX87 = true;
+#else
+inline constexpr bool kRuntimeMathUsesX87 = false;
+#endif
+
 class FloatingPointScope {
  public:
   FloatingPointScope() noexcept { enter(); }
@@ -53,6 +62,10 @@ class FloatingPointScope {
     // back on leaving. Results depend on rounding to nearest, so a directed mode goes too.
     if ((hostMxcsr_ & (kSseMasks | kSseRounding)) != kSseMasks)
       _mm_setcsr((hostMxcsr_ | kSseMasks) & ~kSseRounding);
+    if constexpr (kRuntimeMathUsesX87) enterX87();
+  }
+
+  void enterX87() noexcept {
     asm volatile("fnstcw %0" : "=m"(hostX87Control_));
     asm volatile("fnstsw %0" : "=m"(hostX87Status_));
     if (x87NeedsOurs()) {
@@ -67,6 +80,12 @@ class FloatingPointScope {
   }
 
   void leave() noexcept {
+    if constexpr (kRuntimeMathUsesX87) leaveX87();
+    // Flags raised here are ours, not the host's.
+    if (_mm_getcsr() != hostMxcsr_) _mm_setcsr(hostMxcsr_);
+  }
+
+  void leaveX87() noexcept {
     std::uint16_t status;
     asm volatile("fnstsw %0" : "=m"(status));
     if (((status ^ hostX87Status_) & kX87Flags) != 0) {
@@ -84,8 +103,6 @@ class FloatingPointScope {
     } else if (x87NeedsOurs()) {
       asm volatile("fldcw %0" : : "m"(hostX87Control_));
     }
-    // Flags raised here are ours, not the host's.
-    if (_mm_getcsr() != hostMxcsr_) _mm_setcsr(hostMxcsr_);
   }
 
   unsigned hostMxcsr_ = 0;

@@ -1,6 +1,5 @@
 #include "waveform/evaluator.hpp"
 
-#include <array>
 #include <cmath>
 
 #include "waveform/fault_check.hpp"
@@ -25,40 +24,53 @@ constexpr Step value(double x) {
 constexpr Step kUndefined{Step::Kind::kUndefined, 0.0};
 constexpr Step kFault{Step::Kind::kFault, 0.0};
 
-// Where a function code is defined; outside it the whole evaluation is undefined.
-enum class Domain : std::uint8_t { kAll, kPositive, kNotNegative };
-
-struct FunctionEntry {
-  Domain domain;
-  double (*apply)(double) noexcept;
-};
-
-// The function codes by number. Every one reports its faults by its result, as the
-// runtime's functions do (x*x overflowing from a finite x is an infinity too).
-constexpr std::array<FunctionEntry, 10> kFunctions{{
-    {Domain::kAll, [](double x) noexcept { return x; }},                     // None
-    {Domain::kAll, [](double x) noexcept { return std::exp(x); }},           // Exp
-    {Domain::kPositive, [](double x) noexcept { return std::log(x); }},      // Ln
-    {Domain::kAll, [](double x) noexcept { return std::cos(x); }},           // Cos
-    {Domain::kAll, [](double x) noexcept { return std::sin(x); }},           // Sin
-    {Domain::kAll, [](double x) noexcept { return std::fabs(x); }},          // Abs
-    {Domain::kPositive, [](double x) noexcept { return std::log10(x); }},    // Log10
-    {Domain::kPositive, [](double x) noexcept { return std::log2(x); }},     // Log2
-    {Domain::kAll, [](double x) noexcept { return x * x; }},                 // Sqr
-    {Domain::kNotNegative, [](double x) noexcept { return std::sqrt(x); }},  // Sqrt
-}};
-
-// FNC applied to x. The domain comparisons are the quiet ones: a NaN operand must not
-// raise the invalid flag that the status-flag check would take for a fault of the next
-// step.
+// FNC applied to x: the function codes by number, with the domain outside which the
+// whole evaluation is undefined. A switch rather than a table of function pointers: the
+// common codes then cost no indirect call, which the time step pays for every segment.
+// The domain comparisons are the quiet ones: a NaN operand must not raise the invalid
+// flag that the status-flag check would take for a fault of the next step. Every
+// function reports its faults by its result, as the runtime's functions do (x*x
+// overflowing from a finite x is an infinity too).
 template <class Check>
 [[gnu::always_inline]] inline Step applyCode(std::int32_t code, double x, Check check) {
-  if (code == kNone) return value(x);
-  if (code < 0 || code >= static_cast<std::int32_t>(kFunctions.size())) return kUndefined;
-  const FunctionEntry& function = kFunctions[static_cast<std::size_t>(code)];
-  if (function.domain == Domain::kPositive && !std::isgreater(x, 0.0)) return kUndefined;
-  if (function.domain == Domain::kNotNegative && std::isless(x, 0.0)) return kUndefined;
-  const double result = function.apply(x);
+  double result;
+  switch (code) {
+    case kNone:
+      return value(x);
+    case kExp:
+      result = std::exp(x);
+      break;
+    case kLn:
+      if (!std::isgreater(x, 0.0)) return kUndefined;
+      result = std::log(x);
+      break;
+    case kCos:
+      result = std::cos(x);
+      break;
+    case kSin:
+      result = std::sin(x);
+      break;
+    case kAbs:
+      result = std::fabs(x);
+      break;
+    case kLog10:
+      if (!std::isgreater(x, 0.0)) return kUndefined;
+      result = std::log10(x);
+      break;
+    case kLog2:
+      if (!std::isgreater(x, 0.0)) return kUndefined;
+      result = std::log2(x);
+      break;
+    case kSqr:
+      result = x * x;
+      break;
+    case kSqrt:
+      if (std::isless(x, 0.0)) return kUndefined;
+      result = std::sqrt(x);
+      break;
+    default:
+      return kUndefined;
+  }
   if (check.libraryFaulted(x, result)) return kFault;
   return value(result);
 }
@@ -152,18 +164,21 @@ detail::Outcome evaluate(std::int32_t r1, std::int32_t r2, std::int32_t r3,
 
 }  // namespace
 
-detail::Outcome detail::evaluateSegment(std::int32_t r1, std::int32_t r2, std::int32_t r3,
-                                        std::span<const double, 10> v, double T) noexcept {
-  if (allFinite(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], T)) [[likely]]
-    return evaluate(r1, r2, r3, v, T, FiniteOperands{});
-  return evaluateSegmentByStatusFlags(r1, r2, r3, v, T);
+namespace detail {
+
+Outcome evaluateSegment(std::int32_t r1, std::int32_t r2, std::int32_t r3,
+                        std::span<const double, 10> v, double T) noexcept {
+  return checkedArithmetic(
+      [&](auto check) { return evaluate(r1, r2, r3, v, T, check); },
+      [&] { return allFinite(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], T); });
 }
 
-detail::Outcome detail::evaluateSegmentByStatusFlags(std::int32_t r1, std::int32_t r2,
-                                                     std::int32_t r3, std::span<const double, 10> v,
-                                                     double T) noexcept {
+Outcome evaluateSegmentByStatusFlags(std::int32_t r1, std::int32_t r2, std::int32_t r3,
+                                     std::span<const double, 10> v, double T) noexcept {
   const FaultFlagSection section;
   return evaluate(r1, r2, r3, v, T, FlaggedOperands{});
 }
+
+}  // namespace detail
 
 }  // namespace zorvanel::waveform

@@ -101,11 +101,19 @@ template <class Steps>
   return steps(FlaggedOperands{});
 }
 
-// Runs `steps(check)` with the check that suits its operands.
-template <class Steps>
-[[nodiscard]] detail::Outcome checkedArithmetic(bool operandsFinite, const Steps& steps) noexcept {
-  if (operandsFinite) [[likely]]
-    return steps(FiniteOperands{});
+// Runs `steps(check)`, the steps of a computation on `operands`, with the check that
+// suits them. The result-checking way runs first: when it finds no fault its value is
+// the flags' value too (no flag can rise without a non-finite result), and a fault it
+// finds is one when every operand was finite. Only a fault found with an operand already
+// a NaN or an infinity (a hand-made zone) needs the status flags to tell. The operands
+// are thus looked at only off the usual path: `operandsFinite` is asked only then, so the
+// operands need not be kept across the steps' calls.
+template <class Steps, class OperandsFinite>
+[[nodiscard]] detail::Outcome checkedArithmetic(const Steps& steps,
+                                                const OperandsFinite& operandsFinite) noexcept {
+  const detail::Outcome byResults = steps(FiniteOperands{});
+  if (byResults.ok() || operandsFinite()) [[likely]]
+    return byResults;
   return withStatusFlags(steps);
 }
 

@@ -39,11 +39,13 @@ std::optional<Source> findSource(const OperationArray& operations, const Compone
 using detail::Outcome;
 
 Outcome product(double factor, double value) {
-  return checkedArithmetic(allFinite(factor, value), [=](auto check) -> Outcome {
-    const double result = check.operand(factor) * check.operand(value);
-    if (check.faulted(result)) return Outcome::none();
-    return Outcome::of(result);
-  });
+  return checkedArithmetic(
+      [=](auto check) -> Outcome {
+        const double result = check.operand(factor) * check.operand(value);
+        if (check.faulted(result)) return Outcome::none();
+        return Outcome::of(result);
+      },
+      [&] { return allFinite(factor, value); });
 }
 
 // The generator sense (+1 or -1, an integer used as a factor) times the source value.
@@ -53,14 +55,16 @@ Outcome withSense(const TZonePar& zone, double value) {
 
 template <class Function>
 Outcome amplitudeTimes(double amplitude, double phase, Function function) {
-  return checkedArithmetic(allFinite(amplitude, phase), [&](auto check) -> Outcome {
-    const double angle = check.operand(phase);
-    const double ratio = function(angle);
-    if (check.libraryFaulted(angle, ratio)) return Outcome::none();
-    const double part = check.operand(amplitude) * ratio;
-    if (check.faulted(part)) return Outcome::none();
-    return Outcome::of(part);
-  });
+  return checkedArithmetic(
+      [&](auto check) -> Outcome {
+        const double angle = check.operand(phase);
+        const double ratio = function(angle);
+        if (check.libraryFaulted(angle, ratio)) return Outcome::none();
+        const double part = check.operand(amplitude) * ratio;
+        if (check.faulted(part)) return Outcome::none();
+        return Outcome::of(part);
+      },
+      [&] { return allFinite(amplitude, phase); });
 }
 
 // The fields both records get, and only those: every other byte stays the host's.

@@ -59,20 +59,22 @@ double columnTime(int column, double dt) {
 
 // The value at tau of the straight line through (t0, v0) and (t1, v1).
 Outcome lineAt(double t0, double v0, double t1, double v1, double tau) {
-  return checkedArithmetic(allFinite(t0, v0, t1, v1, tau), [=](auto check) -> Outcome {
-    const double startT = check.operand(t0);
-    const double start = check.operand(v0);
-    const double endT = check.operand(t1);
-    const double end = check.operand(v1);
-    const double at = check.operand(tau);
-    const double slope = (end - start) / (endT - startT);
-    if (check.faulted(slope)) return Outcome::none();
-    const double intercept = (start * endT - end * startT) / (endT - startT);
-    if (check.faulted(intercept)) return Outcome::none();
-    const double result = slope * at + intercept;
-    if (check.faulted(result)) return Outcome::none();
-    return Outcome::of(result);
-  });
+  return checkedArithmetic(
+      [=](auto check) -> Outcome {
+        const double startT = check.operand(t0);
+        const double start = check.operand(v0);
+        const double endT = check.operand(t1);
+        const double end = check.operand(v1);
+        const double at = check.operand(tau);
+        const double slope = (end - start) / (endT - startT);
+        if (check.faulted(slope)) return Outcome::none();
+        const double intercept = (start * endT - end * startT) / (endT - startT);
+        if (check.faulted(intercept)) return Outcome::none();
+        const double result = slope * at + intercept;
+        if (check.faulted(result)) return Outcome::none();
+        return Outcome::of(result);
+      },
+      [&] { return allFinite(t0, v0, t1, v1, tau); });
 }
 
 bool isEmptyColumn(double value) {
@@ -127,17 +129,19 @@ Outcome sampledSegmentValue(const TZonePar& zone, double t, double dt, double h,
   if (!v1.ok()) return v1;
   const Outcome elapsed = finite(t - t0.value);
   if (!elapsed.ok()) return elapsed;
-  return checkedArithmetic(allFinite(v0.value, v1.value), [&](auto check) -> Outcome {
-    const double start = check.operand(v0.value);
-    const double end = check.operand(v1.value);
-    const double rise = check.operand(elapsed.value) * (end - start);
-    if (check.faulted(rise)) return Outcome::none();
-    const double slope = rise / check.operand(period.value);
-    if (check.faulted(slope)) return Outcome::none();
-    const double result = slope + start;
-    if (check.faulted(result)) return Outcome::none();
-    return Outcome::of(result);
-  });
+  return checkedArithmetic(
+      [&](auto check) -> Outcome {
+        const double start = check.operand(v0.value);
+        const double end = check.operand(v1.value);
+        const double rise = check.operand(elapsed.value) * (end - start);
+        if (check.faulted(rise)) return Outcome::none();
+        const double slope = rise / check.operand(period.value);
+        if (check.faulted(slope)) return Outcome::none();
+        const double result = slope + start;
+        if (check.faulted(result)) return Outcome::none();
+        return Outcome::of(result);
+      },
+      [&] { return allFinite(v0.value, v1.value); });
 }
 
 }  // namespace
