@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "testhost/fp_state.hpp"
 #include "tests/contract/fixture.hpp"
 
 namespace zorvanel::contract {
@@ -152,15 +153,14 @@ TEST_F(InfoText, FailedChecksWriteNothing) {
 TEST_F(InfoText, StrictHostFloatingPointEnvironmentIsLeftAsItWas) {
   handOver(9);
   zone.ResInt = std::numeric_limits<double>::quiet_NaN();  // compared: invalid on x86-64
-  const FloatingPointState hostBefore = floatingPointState();
-  unmaskFloatingPointFaults();
-  const FloatingPointState strict = floatingPointState();
   for (const double mode : {1.0, 0.0}) {
     parameters[22] = mode;
+    const zorvanel::test::UnmaskedHostFaults strictHost;
     info(9);
-    EXPECT_EQ(floatingPointState(), strict) << mode;
+    EXPECT_EQ(zorvanel::test::readFpState().mxcsr, strictHost.host().mxcsr) << mode;
+    EXPECT_EQ(zorvanel::test::readFpState().x87Control, strictHost.host().x87Control) << mode;
+    EXPECT_EQ(zorvanel::test::readFpState().x87Flags(), strictHost.host().x87Flags()) << mode;
   }
-  setFloatingPointState(hostBefore);
   EXPECT_TRUE(info(9).starts_with(u"Amplitude ")) << "the calls were made";
 }
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/waveform/fp_state.hpp"
+#include "testhost/fp_state.hpp"
 #include "tests/waveform/simulation_host.hpp"
 #include "tests/waveform/zone_builder.hpp"
 

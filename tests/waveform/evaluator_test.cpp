@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/waveform/fp_state.hpp"
+#include "testhost/fp_state.hpp"
 #include "waveform/fault_check.hpp"
 
 namespace {

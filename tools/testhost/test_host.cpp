@@ -104,30 +104,6 @@ void linkZone(AComposant& component, TZonePar& zone) {
   component.RNbBorn = 2;
 }
 
-// ---- Floating point ----------------------------------------------------------------
-
-FloatingPointState floatingPointState() {
-  FloatingPointState state{};
-  asm volatile("stmxcsr %0" : "=m"(state.mxcsr));
-  asm volatile("fnstcw %0" : "=m"(state.x87Control));
-  asm volatile("fnstsw %0" : "=m"(state.x87Status));
-  return state;
-}
-
-void setFloatingPointState(const FloatingPointState& state) {
-  asm volatile("fnclex");
-  asm volatile("fldcw %0" : : "m"(state.x87Control));
-  asm volatile("ldmxcsr %0" : : "m"(state.mxcsr));
-}
-
-void unmaskFloatingPointFaults() {
-  FloatingPointState state = floatingPointState();
-  state.mxcsr &= ~0x3Fu;                                 // no pending flags
-  state.mxcsr &= ~((1u << 7) | (1u << 9) | (1u << 10));  // unmask invalid, zero divide, overflow
-  state.x87Control = static_cast<std::uint16_t>(state.x87Control & ~(0x1 | 0x4 | 0x8));
-  setFloatingPointState(state);
-}
-
 // ---- Host window --------------------------------------------------------------------
 
 std::intptr_t HostWindow::receive(std::uint32_t id, std::uintptr_t wParam, std::intptr_t lParam) {

@@ -127,22 +127,6 @@ void setLibraryEntry(TabLibDll& entry, std::string_view name, std::uintptr_t han
 // A zone, owned by the test, linked to a component as a validated one would be.
 void linkZone(AComposant& component, TZonePar& zone);
 
-// ---- Floating point ----------------------------------------------------------------
-
-// The host's floating-point control and status (x86-64: MXCSR and the x87 control and
-// status words), as a host test sets and compares it.
-struct FloatingPointState {
-  std::uint32_t mxcsr;
-  std::uint16_t x87Control;
-  std::uint16_t x87Status;
-  friend bool operator==(const FloatingPointState&, const FloatingPointState&) = default;
-};
-FloatingPointState floatingPointState();
-void setFloatingPointState(const FloatingPointState& state);
-// Unmasks invalid operation, division by zero and overflow, as a strict host would: a
-// fault left unmasked inside the library would then trap.
-void unmaskFloatingPointFaults();
-
 // ---- Host window ------------------------------------------------------------------------
 
 struct Message {
