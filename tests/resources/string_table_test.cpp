@@ -10,6 +10,7 @@
 
 #include "platform/platform.hpp"
 #include "resources/resource_data.hpp"
+#include "testhost/test_host.hpp"
 
 namespace {
 
@@ -32,31 +33,7 @@ std::u16string_view tableText(std::uint32_t language, std::uint32_t n) {
   return {};
 }
 
-std::string utf8(std::u16string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t code = text[i];
-    if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size()) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
-    }
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (code >> 18));
-      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
-  return "\"" + out + "\"";
-}
+using zorvanel::testhost::utf8;
 
 std::size_t leadingSpaces(std::u16string_view text) {
   const std::size_t first = text.find_first_not_of(u' ');
