@@ -13,3 +13,19 @@ function(zorvanel_add_gtest name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
 endfunction()
+
+# zorvanel_add_export_check(<test name> <module target> <file of expected names>)
+# A test that the module's export table holds exactly the names in the file.
+function(zorvanel_add_export_check name module expected)
+  if(CMAKE_CROSSCOMPILING)
+    find_program(ZORVANEL_EXPORT_LISTER x86_64-w64-mingw32-objdump REQUIRED)
+    set(kind pe)
+  else()
+    find_program(ZORVANEL_EXPORT_LISTER nm REQUIRED)
+    set(kind elf)
+  endif()
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${module}> -DEXPECTED=${expected}
+                   -DTOOL=${ZORVANEL_EXPORT_LISTER} -DKIND=${kind}
+                   -P ${PROJECT_SOURCE_DIR}/cmake/CheckExports.cmake)
+endfunction()
