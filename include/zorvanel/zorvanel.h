@@ -328,6 +328,10 @@ ZV_EXPORT void GetCompo(zv_char16* dest, int32_t capacity, uint16_t language, ui
 /* Stores the language, nothing else; locks. */
 ZV_EXPORT void CtlValCompo(intptr_t unused1, int32_t unused2, int32_t unused3, uint16_t language);
 
+/* MakeCompo and ChangeCompo come with the waveform editor and the amplitude-and-phase
+ * dialog; the module does not export them yet, so a host should look them up by name and
+ * treat a missing one as "no editing". */
+
 /* Places a new component and opens its editor modally; locks for the whole window. */
 ZV_EXPORT uint8_t MakeCompo(ZvWindow appWindow, uint16_t index, AComposant** components,
                             TabLibDll** libraries, double** parameters, TZonePar* zone,
