@@ -33,10 +33,11 @@ constexpr Step kFault{Step::Kind::kFault, 0.0};
 // overflowing from a finite x is an infinity too).
 template <class Check>
 [[gnu::always_inline]] inline Step applyCode(std::int32_t code, double x, Check check) {
+  // No function is the usual choice of FNC1 and FNC3: one comparison, no jump table.
+  if (code == kNone) [[likely]]
+    return value(x);
   double result;
   switch (code) {
-    case kNone:
-      return value(x);
     case kExp:
       result = std::exp(x);
       break;
