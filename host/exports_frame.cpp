@@ -1,7 +1,7 @@
 // Hand-over, identity and symbol exports.
 #include <algorithm>
-#include <array>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "host/boundary.hpp"
