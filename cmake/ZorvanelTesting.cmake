@@ -29,3 +29,18 @@ function(zorvanel_add_export_check name module expected)
                    -DTOOL=${ZORVANEL_EXPORT_LISTER} -DKIND=${kind}
                    -P ${PROJECT_SOURCE_DIR}/cmake/CheckExports.cmake)
 endfunction()
+
+# zorvanel_add_import_check(<test name> <module target>)
+# Win64 only: a test that the DLL needs nothing but system DLLs (the C++ runtime and
+# winpthread are linked in).
+function(zorvanel_add_import_check name module)
+  if(NOT CMAKE_CROSSCOMPILING)
+    return()
+  endif()
+  find_program(ZORVANEL_EXPORT_LISTER x86_64-w64-mingw32-objdump REQUIRED)
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${module}>
+                   -DTOOL=${ZORVANEL_EXPORT_LISTER}
+                   -DALLOWED=KERNEL32.dll,USER32.dll,GDI32.dll,msvcrt.dll
+                   -P ${PROJECT_SOURCE_DIR}/cmake/CheckImports.cmake)
+endfunction()
