@@ -1,8 +1,10 @@
 // Loads Zorvanel as a host would and prints what the host shows of it: the identity, the
 // print lines and the info text of a sample current source in both working modes.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <exception>
+#include <iterator>
 #include <string>
 
 #include "testhost/test_host.hpp"
@@ -13,6 +15,46 @@ namespace {
 
 std::string identityString(const std::array<std::uint8_t, 256>& buffer) {
   return std::string(reinterpret_cast<const char*>(buffer.data() + 1), buffer[0]);
+}
+
+// One pass of a 2 A sine over 10 divisions of 1 ms, set up and stepped as a simulator would.
+void simulate(const ZorvanelExports& api, HostArrayBuffer<AComposant>& components, TZonePar& zone,
+              HostArrayBuffer<TabLibDll>& libraries, HostArrayBuffer<double>& parameters) {
+  constexpr double kPi = 3.14159265358979323846;
+  zone.Ipt = 10;
+  zone.Ifnc = 3;
+  const double sine[10] = {2 * kPi / 10, 0, 1, 0, 0, 0, 2.0, 0, 0, 10};  // a b e c d f g h T1 T2
+  std::copy(std::begin(sine), std::end(sine), zone.Dpt);
+  zone.Dfnc[0] = 0;
+  zone.Dfnc[1] = 4;  // Sin
+  zone.Dfnc[2] = 0;
+  zone.Dfnc[ZV_DFNC_SENSE] = 1;
+  zone.Dfnc[ZV_DFNC_CYCLE] = 1;
+  parameters[22] = 1.0;
+
+  HostArrayBuffer<AOperation> operations(2);
+  std::uint16_t recordIndex = 0;
+  std::uint16_t counter = 0;
+  if (api.InitParCompo(0, 0, &recordIndex, components.variable(), operations.variable(), 0,
+                       &counter, 0, 0, parameters.data()) == 0) {
+    std::printf("Simulation set-up refused\n");
+    return;
+  }
+  std::printf("Operations: source %u, internal resistance %u of %g ohm\n", operations[0].ONumOp,
+              operations[1].ONumOp, operations[1].OVal[0]);
+  HostArrayBuffer<double> newValues(1);
+  HostArrayBuffer<double> keptValues(1);
+  HostArrayBuffer<double> previousValues(1);
+  std::printf("Current of the source over one pass:");
+  for (int step = 0; step <= 8; ++step) {
+    const double time = step * 1.25e-3;
+    double cell = 0;
+    std::uint16_t flags = 0;
+    api.CalCompo(5, components.variable(), operations.variable(), 9, libraries.variable(), 0,
+                 newValues.variable(), keptValues.variable(), &cell, previousValues.variable(), 0,
+                 0, 0, time, 0, 1e-6, 0, 0, 0, 0, &flags, parameters.variable(), 1);
+    std::printf(" %.2f ms: %+.3f A%s", time * 1e3, cell, step < 8 ? ";" : "\n");
+  }
 }
 
 void run(std::uint16_t language) {
@@ -65,6 +107,8 @@ void run(std::uint16_t language) {
     std::printf("Info (%s mode): %s\n", mode == 1.0 ? "time-domain" : "amplitude-and-phase",
                 utf8(textAt(line.data(), line.size())).c_str());
   }
+
+  simulate(api, components, zone, libraries, parameters);
 }
 
 }  // namespace
