@@ -31,6 +31,11 @@ struct PatternedResult {
   TResultOpera record;
 };
 
+// The source most cases use: a constant 0.7 A with 50 ohm across it.
+ZoneBuilder constantSource() {
+  return ZoneBuilder().segment(constantFormula(0.7), 0, 10).resistance(50);
+}
+
 // The record after a complete call: the listed values over the host's pattern.
 Bytes expectedResult(double twiceResistance, double current, double quadrature, double frequency) {
   Bytes bytes(sizeof(TResultOpera), kPattern);
@@ -123,7 +128,7 @@ TEST(CalOpera, ChecksAndOtherRolesLeaveTheRecordUntouched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SimulationHost host;
-    host.setZone(ZoneBuilder().segment(constantFormula(0.7), 0, 10).resistance(50));
+    host.setZone(constantSource());
     c.arrange(host);
     PatternedResult result;
     const Bytes before = result.bytes();
@@ -150,7 +155,7 @@ TEST(CalOpera, AFaultAfterTheClearingLeavesTheClearedRecord) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SimulationHost host;
-    host.setZone(ZoneBuilder().segment(constantFormula(0.7), 0, 10).resistance(50));
+    host.setZone(constantSource());
     c.arrange(host);
     PatternedResult result;
     host.calOpera(&result.record, 0.05, c.h, c.m);
@@ -166,7 +171,7 @@ class CalOperaMessages : public testing::Test {
   static constexpr std::uint32_t kHostMessage = 0x0400 + 321;
 
   void SetUp() override {
-    host.setZone(ZoneBuilder().segment(constantFormula(0.7), 0, 10).resistance(50));
+    host.setZone(constantSource());
     other = ZoneBuilder().segment(constantFormula(0.25), 0, 10).resistance(7);
     if (!window.post(kHostMessage, 0, 0))
       GTEST_SKIP() << "this platform's form toolkit has no message queue of its own yet";
