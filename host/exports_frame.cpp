@@ -91,7 +91,7 @@ std::uint8_t TypeCompoVisual(const AComposant*, TVisualDescriptor* visual, doubl
     visual->VisKind = 3;
     visual->VisFlag1 = 1;
     copyToHost(visual->VisCaption, static_cast<std::int32_t>(std::size(visual->VisCaption)),
-               text(354));
+               text(TextId::kHertz));
     visual->VisFlag2 = 1;
     return 3;
   });
@@ -134,7 +134,7 @@ void GetCompo(zv_char16* dest, std::int32_t capacity, std::uint16_t language, st
   guarded([&] {
     platform::LockHold hold(platform::libraryLock());
     libraryState().storeLanguage(language);
-    copyToHost(dest, capacity, text(360));
+    copyToHost(dest, capacity, text(TextId::kComponentName));
   });
 }
 

@@ -12,22 +12,12 @@
 #include "host/texts.hpp"
 #include "platform/host_array.hpp"
 #include "platform/platform.hpp"
+#include "waveform/scales.hpp"
 #include "zorvanel/zorvanel.h"
 
 using namespace zorvanel;
 
 namespace {
-
-// Time labels of the summary by time scale index; index 14 has one space more than the
-// editor's own label, and an index outside the table reads as the simulation's 0.2 s.
-constexpr std::array<std::u16string_view, 18> kTimeLabels{
-    u"200mS", u"100mS", u" 50mS", u" 20mS", u" 10mS", u"  5mS",  u"  2mS", u"  1mS", u"500µS",
-    u"200µS", u"100µS", u" 50µS", u" 20µS", u" 10µS", u"   5µS", u"  2µS", u"  1µS", u" .5µS"};
-
-std::u16string_view timeLabel(std::int32_t index) {
-  if (index < 0 || index >= static_cast<std::int32_t>(kTimeLabels.size())) return kTimeLabels[0];
-  return kTimeLabels[static_cast<std::size_t>(index)];
-}
 
 // Resistances of 1e10 ohms and more mean "no resistance" and read "0".
 constexpr double kShownResistanceLimit = 1e10;
@@ -48,10 +38,11 @@ std::u16string resistanceText(double ohms) {
 }
 
 void timeDomainSummary(HostTextWriter& out, const TZonePar& zone, const ParameterArray& par) {
-  out << text(2) << u" " << resistanceText(zone.ResInt) << u" Ohm;";
-  out << text(348) << u" " << timeLabel(zone.Dfnc[ZV_DFNC_TIME_SCALE]) << u";";
+  out << text(TextId::kInternalResistance) << u" " << resistanceText(zone.ResInt) << u" Ohm;";
+  out << text(TextId::kTimePerDivision) << u" "
+      << waveform::timeScaleOrFirst(zone.Dfnc[ZV_DFNC_TIME_SCALE]).infoText << u";";
   if (*par.at(kParameterPowerSwitch) != 2.0)
-    out << u"Power " << text(zone.Dfnc[ZV_DFNC_POWER] != 0 ? 211 : 168) << u";";
+    out << u"Power " << text(zone.Dfnc[ZV_DFNC_POWER] != 0 ? TextId::kOn : TextId::kOff) << u";";
 }
 
 void amplitudePhaseSummary(platform::FloatingPointScope& fp, char16_t* dest, std::int32_t capacity,
@@ -63,8 +54,11 @@ void amplitudePhaseSummary(platform::FloatingPointScope& fp, char16_t* dest, std
   }
   NumberWorkBuffer buffer;
   HostTextWriter out(dest, capacity);
-  const std::array<std::pair<std::uint16_t, double>, 4> pieces{
-      {{334, zone.Dpt[0]}, {335, zone.Dpt[1]}, {354, zone.Dpt[2]}, {2, zone.ResInt}}};
+  const std::array<std::pair<TextId, double>, 4> pieces{
+      {{TextId::kAmplitude, zone.Dpt[0]},
+       {TextId::kPhase, zone.Dpt[1]},
+       {TextId::kHertz, zone.Dpt[2]},
+       {TextId::kInternalResistance, zone.ResInt}}};
   for (const auto& [label, value] : pieces)
     out << text(label) << u" " << formatNumber(fp, format, value, buffer) << u";";
 }

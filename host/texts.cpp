@@ -15,7 +15,8 @@ constexpr std::uint16_t kNumbersPerLanguage = 1000;
 
 }  // namespace
 
-std::u16string_view text(std::uint16_t n) {
+std::u16string_view text(TextId id) {
+  const auto n = static_cast<std::uint16_t>(id);
   LibraryState& state = libraryState();
   std::uint16_t language = state.language();
   const auto languages = resources::languages();

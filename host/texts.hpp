@@ -4,12 +4,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "resources/text_id.hpp"
+
 namespace zorvanel {
+
+using resources::TextId;
 
 // Text n in the stored language: the one text lookup. An unsupported stored language is
 // replaced by English (9) for good; a number the table lacks (or n >= 1000, which would
 // reach another language's numbers) gives an empty text.
-std::u16string_view text(std::uint16_t n);
+std::u16string_view text(TextId n);
 
 // Writes a text into a host buffer piece by piece: the first piece replaces the old
 // content, later pieces are appended, and the whole never holds more than capacity - 1

@@ -1,7 +1,10 @@
 # Turns strings.tsv into the string table sources: a C++ table of u"" literals sorted by
 # identifier and, when RC_OUTPUT is given, a Windows STRINGTABLE with the same entries.
+# With NAMES (text_names.tsv: number <tab> name) and HEADER_OUTPUT it also writes the enum
+# TextId that names every text number, each name prefixed with k.
 #
 #   cmake -DSOURCE=<strings.tsv> -DCPP_OUTPUT=<file.cpp> [-DRC_OUTPUT=<file.rc>]
+#         [-DNAMES=<text_names.tsv> -DHEADER_OUTPUT=<file.hpp>]
 #         [-DNAMESPACE=<C++ namespace>] -P generate_strings.cmake
 #
 # NAMESPACE (default zorvanel::resources) lets a test build a second table from its own
@@ -168,6 +171,7 @@ foreach(line IN LISTS lines)
     message(FATAL_ERROR "${where}: number ${number} of language ${language} given twice")
   endif()
   escape_text("${text}" "${where}" cpp rc)
+  set(raw_${id} "${text}")
   set(text_${id} "${cpp}")
   set(rc_${id} "${rc}")
   to_hex(${id} 5 key)
@@ -245,3 +249,71 @@ file(WRITE "${CPP_OUTPUT}" "${cpp}")
 if(RC_OUTPUT)
   file(WRITE "${RC_OUTPUT}" "${rc}")
 endif()
+
+if(NOT NAMES OR NOT HEADER_OUTPUT)
+  return()
+endif()
+
+# The names: one per number of the table, each a distinct identifier.
+file(STRINGS "${NAMES}" name_lines)
+set(named_numbers "")
+set(used_names "")
+set(line_number 0)
+foreach(line IN LISTS name_lines)
+  math(EXPR line_number "${line_number} + 1")
+  if(line STREQUAL "" OR line MATCHES "^#")
+    continue()
+  endif()
+  set(where "${NAMES}:${line_number}")
+  if(NOT line MATCHES "^([0-9]+)\t([A-Z][A-Za-z0-9]*)$")
+    message(FATAL_ERROR "${where}: expected number<tab>Name")
+  endif()
+  math(EXPR number "${CMAKE_MATCH_1}")
+  set(name "${CMAKE_MATCH_2}")
+  if(NOT number IN_LIST all_numbers)
+    message(FATAL_ERROR "${where}: strings.tsv has no text ${number}")
+  endif()
+  if(number IN_LIST named_numbers OR name IN_LIST used_names)
+    message(FATAL_ERROR "${where}: number ${number} or name ${name} given twice")
+  endif()
+  list(APPEND named_numbers ${number})
+  list(APPEND used_names ${name})
+  set(name_${number} "${name}")
+endforeach()
+set(unnamed "")
+foreach(number IN LISTS all_numbers)
+  if(NOT DEFINED name_${number})
+    string(APPEND unnamed " ${number}")
+  endif()
+endforeach()
+if(unnamed)
+  message(FATAL_ERROR "${NAMES}: texts without a name:${unnamed}")
+endif()
+
+# Each name with the English text beside it (the first language if there is no English).
+list(GET all_languages 0 comment_language)
+if(9 IN_LIST all_languages)
+  set(comment_language 9)
+endif()
+set(header "// Generated from text_names.tsv and strings.tsv by generate_strings.cmake: edit those,
+// not this file.
+#pragma once
+
+#include <cstdint>
+
+namespace ${NAMESPACE} {
+
+// The number of each text of the string table.
+enum class TextId : std::uint16_t {
+")
+foreach(number IN LISTS all_numbers)
+  math(EXPR id "${comment_language} * 1000 + ${number}")
+  # A comment that ends in a backslash would swallow the next line.
+  string(REGEX REPLACE "[\\]+$" "" comment "${raw_${id}}")
+  string(APPEND header "  k${name_${number}} = ${number},  // \"${comment}\"\n")
+endforeach()
+string(APPEND header "};
+
+}  // namespace ${NAMESPACE}
+")
+file(WRITE "${HEADER_OUTPUT}" "${header}")

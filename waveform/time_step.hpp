@@ -8,29 +8,16 @@
 // step and frequency, and a NaN or an infinity there has no meaningful position.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 
 #include "platform/host_array.hpp"
 #include "waveform/outcome.hpp"
+#include "waveform/scales.hpp"
 #include "zorvanel/zorvanel.h"
 
 namespace zorvanel::waveform {
-
-// Seconds per division by time scale index (`Dfnc`[136]); the editor's time knob has the
-// same 18 steps.
-inline constexpr std::array<double, 18> kTimeScaleSeconds{
-    0.2,    0.1,    0.05,    0.02,    0.01,    0.005, 0.002, 0.001, 0.0005,
-    0.0002, 0.0001, 0.00005, 0.00002, 0.00001, 5e-6,  2e-6,  1e-6,  5e-7};
-
-// Dt for a time scale index; any index outside the table reads as 0.2 s.
-[[nodiscard]] constexpr double timeScaleSeconds(std::int32_t index) noexcept {
-  if (index < 0 || index >= static_cast<std::int32_t>(kTimeScaleSeconds.size()))
-    return kTimeScaleSeconds[0];
-  return kTimeScaleSeconds[static_cast<std::size_t>(index)];
-}
 
 // What the component manager needs to drive the period (CalCompo only).
 struct ComponentManager {

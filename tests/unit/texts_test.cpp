@@ -43,9 +43,10 @@ TEST(HostTextWriter, CapacityBelowOneWritesNothing) {
 
 TEST(TextLookup, NumbersFromOneThousandAreEmpty) {
   zorvanel::libraryState().storeLanguage(12);
-  EXPECT_FALSE(zorvanel::text(360).empty());
-  EXPECT_TRUE(zorvanel::text(1000).empty());
-  EXPECT_TRUE(zorvanel::text(9360 - 9000 + 1000).empty());
+  using zorvanel::TextId;
+  EXPECT_FALSE(zorvanel::text(TextId::kComponentName).empty());
+  EXPECT_TRUE(zorvanel::text(TextId{1000}).empty());
+  EXPECT_TRUE(zorvanel::text(TextId{9360 - 9000 + 1000}).empty());
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST(TimeScale, EighteenStepsAndTheFallback) {
                         {18, 0.2},  {-1, 0.2},  {1000, 0.2}};
   for (const Step& step : steps)
     EXPECT_EQ(timeScaleSeconds(step.index), step.seconds) << step.index;
-  static_assert(zorvanel::waveform::kTimeScaleSeconds.size() == 18);
+  static_assert(zorvanel::waveform::kTimeScales.size() == 18);
 }
 
 // Index 7 (1 ms per division), Y = X + 1: the value at X = 0 is 1, after the pass 0.
