@@ -129,7 +129,7 @@ class Host {
         previousValues_(kWaveforms.size()) {
     if (api_.CalCompo == nullptr) throw std::runtime_error("the module has no CalCompo");
     fillLibraryTable(libraries_, bexlumar_.handle(), zorvanel_.handle());
-    parameters_[kParameterMode] = 1.0;  // time-domain mode
+    parameters_[ZV_PARAM_MODE] = 1.0;  // time-domain mode
     for (std::size_t i = 0; i < kWaveforms.size(); ++i) {
       zones_[i] = makeZone(kWaveforms[i].waveform);
       AComposant& component = components_[i];
@@ -227,7 +227,7 @@ struct Parts {
   Parts() : libraries(3), parameters(256) {
     // The manager walk compares names and handles only: any non-zero handle will do.
     fillLibraryTable(libraries, 1, 2);
-    parameters[kParameterMode] = 1.0;
+    parameters[ZV_PARAM_MODE] = 1.0;
     for (std::size_t i = 0; i < kWaveforms.size(); ++i) zones[i] = makeZone(kWaveforms[i].waveform);
   }
   HostArrayBuffer<TabLibDll> libraries;

@@ -80,7 +80,7 @@ std::int32_t RInCompo(std::intptr_t, std::intptr_t, std::intptr_t, std::intptr_t
 
 std::uint8_t TypeCompoVisual(const AComposant*, TVisualDescriptor* visual, double** parameters) {
   return guarded<std::uint8_t>(0, [&]() -> std::uint8_t {
-    const double* powerSwitch = ParameterArray(parameters).at(kParameterPowerSwitch);
+    const double* powerSwitch = ParameterArray(parameters).at(ZV_PARAM_POWER_SWITCH_USE);
     if (powerSwitch == nullptr) return 0;
     if (*powerSwitch == 2.0) return 0;
     if (visual == nullptr) return 0;

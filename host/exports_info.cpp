@@ -41,7 +41,7 @@ void timeDomainSummary(HostTextWriter& out, const TZonePar& zone, const Paramete
   out << text(TextId::kInternalResistance) << u" " << resistanceText(zone.ResInt) << u" Ohm;";
   out << text(TextId::kTimePerDivision) << u" "
       << waveform::timeScaleOrFirst(zone.Dfnc[ZV_DFNC_TIME_SCALE]).infoText << u";";
-  if (*par.at(kParameterPowerSwitch) != 2.0)
+  if (*par.at(ZV_PARAM_POWER_SWITCH_USE) != 2.0)
     out << u"Power " << text(zone.Dfnc[ZV_DFNC_POWER] != 0 ? TextId::kOn : TextId::kOff) << u";";
 }
 
@@ -79,7 +79,7 @@ void InfoCompo(std::intptr_t, std::uint16_t index, std::intptr_t, AComposant** c
     const TZonePar* zone = zoneOf(*component);
     if (zone == nullptr) return;
     const ParameterArray par(parameters);
-    const double* mode = par.at(kParameterMode);
+    const double* mode = par.at(ZV_PARAM_MODE);
     if (mode == nullptr) return;
     if (*mode == 1.0) {
       HostTextWriter out(dest, capacity);

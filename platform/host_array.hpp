@@ -50,10 +50,6 @@ using ParameterArray = HostArray<double>;
 using OperationArray = HostArray<AOperation>;
 using ValueArray = HostArray<double>;
 
-// Host parameter indices the library reads.
-inline constexpr std::int64_t kParameterPowerSwitch = 19;  // 2.0: power switch out of use
-inline constexpr std::int64_t kParameterMode = 22;         // 1.0: time-domain mode
-
 // Whether a library table entry's name (an ASCII file name, zero-terminated when shorter
 // than the field) is `lowerName` once lower-cased. Stops at the first unit that differs:
 // the simulation's manager walk passes every other library's entry at each time step.

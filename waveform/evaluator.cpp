@@ -34,38 +34,38 @@ constexpr Step kFault{Step::Kind::kFault, 0.0};
 template <class Check>
 [[gnu::always_inline]] inline Step applyCode(std::int32_t code, double x, Check check) {
   // No function is the usual choice of FNC1 and FNC3: one comparison, no jump table.
-  if (code == kNone) [[likely]]
+  if (code == ZV_FNC_NONE) [[likely]]
     return value(x);
   double result;
   switch (code) {
-    case kExp:
+    case ZV_FNC_EXP:
       result = std::exp(x);
       break;
-    case kLn:
+    case ZV_FNC_LN:
       if (!std::isgreater(x, 0.0)) return kUndefined;
       result = std::log(x);
       break;
-    case kCos:
+    case ZV_FNC_COS:
       result = std::cos(x);
       break;
-    case kSin:
+    case ZV_FNC_SIN:
       result = std::sin(x);
       break;
-    case kAbs:
+    case ZV_FNC_ABS:
       result = std::fabs(x);
       break;
-    case kLog10:
+    case ZV_FNC_LOG10:
       if (!std::isgreater(x, 0.0)) return kUndefined;
       result = std::log10(x);
       break;
-    case kLog2:
+    case ZV_FNC_LOG2:
       if (!std::isgreater(x, 0.0)) return kUndefined;
       result = std::log2(x);
       break;
-    case kSqr:
+    case ZV_FNC_SQR:
       result = x * x;
       break;
-    case kSqrt:
+    case ZV_FNC_SQRT:
       if (std::isless(x, 0.0)) return kUndefined;
       result = std::sqrt(x);
       break;

@@ -7,25 +7,12 @@
 #include <span>
 
 #include "waveform/outcome.hpp"
+#include "zorvanel/zorvanel.h"
 
 namespace zorvanel::waveform {
 
 // The missing value: an undefined formula value, and an empty column of a point curve.
 inline constexpr double kMissingValue = 10000.0;
-
-// Function codes of FNC1, FNC2 and FNC3, as the editor's lists number them.
-enum FunctionCode : std::int32_t {
-  kNone = 0,
-  kExp = 1,
-  kLn = 2,
-  kCos = 3,
-  kSin = 4,
-  kAbs = 5,
-  kLog10 = 6,
-  kLog2 = 7,
-  kSqr = 8,  // x*x
-  kSqrt = 9
-};
 
 namespace detail {
 [[nodiscard]] Outcome evaluateSegment(std::int32_t r1, std::int32_t r2, std::int32_t r3,
@@ -36,8 +23,8 @@ namespace detail {
 }  // namespace detail
 
 // Y = g*FNC1[FNC2((a*X+b)**e) / FNC3((c*X+d)**f)]+h for one segment at time position T
-// (in divisions). r1, r2, r3 are FNC1, FNC2, FNC3; v is the segment block a, b, e, c, d,
-// f, g, h, T1, T2 (T1 and T2 are the callers' business).
+// (in divisions). r1, r2, r3 are FNC1, FNC2, FNC3 (ZV_FNC_* codes); v is the segment block a, b, e,
+// c, d, f, g, h, T1, T2 (T1 and T2 are the callers' business).
 //
 // Returns the value, kMissingValue (10000) for a domain failure or an invalid code, and
 // no value for an arithmetic fault: an invalid operation, a division by zero or an

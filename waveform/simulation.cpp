@@ -152,8 +152,8 @@ void calCompo(const CalCompoCall& call) noexcept {
   if (!source || source->operation->ORole != kRoleSource) return;
 
   switch (call.kind) {
-    case 1:
-    case 2: {
+    case ZV_CALL_STEP_PREVIOUS:
+    case ZV_CALL_STEP: {
       const Outcome current = currentAt(call, *source);
       if (!current.ok()) return;
       double* cell = call.valueCell;
@@ -166,14 +166,14 @@ void calCompo(const CalCompoCall& call) noexcept {
       *cell = current.value;
       *kept = *previous;
       *fresh = current.value;
-      if (call.kind == 1) *cell = *previous;
+      if (call.kind == ZV_CALL_STEP_PREVIOUS) *cell = *previous;
       return;
     }
-    case 3:
-    case 4:
+    case ZV_CALL_CLEAR:
+    case ZV_CALL_CLEAR_TOO:
       if (call.valueCell != nullptr) *call.valueCell = 0.0;
       return;
-    case 5: {
+    case ZV_CALL_STEP_FLAGGED: {
       const Outcome current = currentAt(call, *source);
       if (!current.ok()) return;
       double* fresh = call.newValues.at(call.entry);
@@ -183,7 +183,7 @@ void calCompo(const CalCompoCall& call) noexcept {
       *call.flags = kFlagsAfterStep;
       return;
     }
-    case 6:
+    case ZV_CALL_FLAG:
       if (call.flags != nullptr) *call.flags = kFlagsAfterStep;
       return;
     default:
@@ -210,7 +210,7 @@ void calOpera(platform::FloatingPointScope& fp, const CalOperaCall& call) noexce
   if (!twiceResistance.ok()) return;
   result.Resistance2 = twiceResistance.value;
 
-  const double* mode = call.parameters.at(kParameterMode);
+  const double* mode = call.parameters.at(ZV_PARAM_MODE);
   if (mode == nullptr) return;
   double inPhase = 0.0;
   if (*mode == 1.0) {
@@ -221,7 +221,7 @@ void calOpera(platform::FloatingPointScope& fp, const CalOperaCall& call) noexce
     inPhase = value.value;
   } else {
     // Amplitude-and-phase mode; the power switch is not consulted.
-    const double* powerSwitchInUse = call.parameters.at(kParameterPowerSwitch);
+    const double* powerSwitchInUse = call.parameters.at(ZV_PARAM_POWER_SWITCH_USE);
     if (powerSwitchInUse == nullptr) return;
     double quadrature = 0.0;
     if (*powerSwitchInUse != 2.0) {

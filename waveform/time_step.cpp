@@ -213,7 +213,7 @@ Outcome detail::managedTimeScale(const ComponentManager& manager, const Paramete
 
   std::uint32_t managerSwitch = 0;
   if (managerLoaded && managed >= 1) {
-    const double* parameter = parameters.at(30 * managed);
+    const double* parameter = parameters.at(ZV_PARAM_MANAGER_SWITCH(managed));
     if (parameter == nullptr) return Outcome::none();
     // Checked as a double: converting a NaN, an infinity or an out-of-range value to an
     // integer is undefined.
@@ -228,7 +228,7 @@ Outcome detail::managedTimeScale(const ComponentManager& manager, const Paramete
 
 Outcome detail::sourceValue(const TZonePar& zone, const ParameterArray& parameters, double t,
                             double h, std::int32_t m, const ComponentManager* manager) noexcept {
-  const double* powerSwitchInUse = parameters.at(kParameterPowerSwitch);
+  const double* powerSwitchInUse = parameters.at(ZV_PARAM_POWER_SWITCH_USE);
   if (powerSwitchInUse == nullptr) return Outcome::none();
   if (*powerSwitchInUse == 2.0 || zone.Dfnc[ZV_DFNC_POWER] == 0) return Outcome::of(0.0);
 

@@ -83,12 +83,76 @@ typedef struct ZvPosixBitmap {
 
 /* ---- Host messages ------------------------------------------------------------------ */
 
+/* Messages the library sends to the host window (SendMessage on Windows, the window's
+ * zv_send_message on POSIX), always from the thread of the export that sends them. */
 enum {
-  ZV_MSG_NOTICE = 1024,      /* wParam 27; lParam 0 before an edit window, 1 after a close */
+  ZV_MSG_NOTICE = 1024,      /* wParam ZV_NOTICE_WPARAM; lParam a ZV_NOTICE_* value */
   ZV_MSG_SHOW_ERROR = 1028,  /* wParam = lent buffer: show the text in it */
-  ZV_MSG_LEND_BUFFER = 1029, /* wParam 10000: return the address of a buffer of 5000 units */
+  ZV_MSG_LEND_BUFFER = 1029, /* wParam ZV_LENT_BUFFER_BYTES: return the address of a buffer
+                                of ZV_LENT_BUFFER_UNITS units, or 0 to lend none */
   ZV_MSG_TAKE_BUFFER = 1030, /* wParam = lent buffer: the library is done with it */
-  ZV_MSG_HELP = 1034         /* wParam 0 editor / 1 dialog; lParam = the library's table index */
+  ZV_MSG_HELP = 1034         /* wParam a ZV_HELP_FROM_* value; lParam = the library's index
+                                in the host's library table */
+};
+
+/* wParam and lParam of ZV_MSG_NOTICE. */
+enum {
+  ZV_NOTICE_WPARAM = 27,     /* the only wParam of a notice */
+  ZV_NOTICE_BEFORE_EDIT = 0, /* an edit window for an existing component is about to open */
+  ZV_NOTICE_AFTER_CLOSE = 1  /* the editor or the dialog has closed, validated or not */
+};
+
+/* wParam of ZV_MSG_HELP: the window the user asked for help in. */
+enum { ZV_HELP_FROM_EDITOR = 0, ZV_HELP_FROM_DIALOG = 1 };
+
+/* The buffer the host lends in answer to ZV_MSG_LEND_BUFFER: the library writes at most
+ * ZV_LENT_BUFFER_UNITS 16-bit units into it, the terminating zero included. */
+#define ZV_LENT_BUFFER_UNITS 5000
+#define ZV_LENT_BUFFER_BYTES (2 * ZV_LENT_BUFFER_UNITS) /* 10000: the wParam asked with */
+
+/* ---- Host parameters ---------------------------------------------------------------- */
+
+/* Indices into the host's parameter array (the `double**` parameters argument) that the
+ * library reads; every other entry is the host's. */
+enum {
+  ZV_PARAM_POWER_SWITCH_USE = 19, /* 2.0: the power switch is out of use (sources give 0,
+                                     no visual descriptor, no power piece in InfoCompo) */
+  ZV_PARAM_MODE = 22              /* 1.0: time-domain mode; any other value: amplitude and
+                                     phase */
+};
+
+/* The component manager's switch for a source (CalCompo only): entry 30*j, where j counts
+ * the library-table entries whose Operat has the bit of value 8, up to the manager's own. */
+#define ZV_PARAM_MANAGER_SWITCH(j) (30 * (j))
+
+/* ---- Function codes and call kinds -------------------------------------------------- */
+
+/* Function codes of a segment (TZonePar.Dfnc, three per segment: FNC1, FNC2, FNC3), in the
+ * order of the editor's function lists. Any other code makes the segment's value the
+ * missing value 10000. */
+enum {
+  ZV_FNC_NONE = 0, /* x */
+  ZV_FNC_EXP = 1,
+  ZV_FNC_LN = 2,
+  ZV_FNC_COS = 3,
+  ZV_FNC_SIN = 4,
+  ZV_FNC_ABS = 5,
+  ZV_FNC_LOG10 = 6,
+  ZV_FNC_LOG2 = 7,
+  ZV_FNC_SQR = 8, /* x*x */
+  ZV_FNC_SQRT = 9
+};
+
+/* The kind argument of CalCompo: what one call writes. Any other kind writes nothing. */
+enum {
+  ZV_CALL_STEP_PREVIOUS = 1, /* computes; arrays as ZV_CALL_STEP, value cell := previous */
+  ZV_CALL_STEP = 2,          /* computes; value cell and new-value array := the current,
+                                kept-value array := previous-value array */
+  ZV_CALL_CLEAR = 3,         /* value cell := 0; nothing computed */
+  ZV_CALL_CLEAR_TOO = 4,     /* the same as ZV_CALL_CLEAR */
+  ZV_CALL_STEP_FLAGGED = 5,  /* computes; value cell and new-value array := the current,
+                              *flags := 4 */
+  ZV_CALL_FLAG = 6           /* *flags := 4; nothing else */
 };
 
 /* ---- Shared records (little-endian, natural alignment) ----------------------------- */
@@ -304,7 +368,8 @@ ZV_EXPORT int32_t RInCompo(intptr_t unused1, intptr_t unused2, intptr_t unused3,
 
 /* Visual descriptor; no lock. `compo` is the address of the caller's copy of the record
  * (what the Windows convention passes for a record by value); it is not read. Returns 0
- * and leaves the descriptor alone when parameter 19 is 2.0, else fills it and returns 3. */
+ * and leaves the descriptor alone when parameter ZV_PARAM_POWER_SWITCH_USE is 2.0, else
+ * fills it and returns 3. */
 ZV_EXPORT uint8_t TypeCompoVisual(const AComposant* compo, TVisualDescriptor* visual,
                                   double** parameters);
 
@@ -366,9 +431,8 @@ ZV_EXPORT uint8_t InitParCompo(intptr_t unused1, uint16_t index, uint16_t* recor
                                double* parameters);
 
 /* Source current at time t for the operation record `operationIndex`; locks; always 0.
- * Kinds 1/2 write the value cell and the arrays, 3/4 write 0 to the value cell, 5 the
- * value cell, the new-value array and *flags = 4, 6 only *flags = 4. A failed check or
- * an arithmetic fault ends the call with nothing written. */
+ * `kind` is a ZV_CALL_* value and says what is written. A failed check or an arithmetic
+ * fault ends the call with nothing written. */
 ZV_EXPORT uint8_t CalCompo(uint16_t kind, AComposant** components, AOperation** operations,
                            uint16_t language, TabLibDll** libraries, int32_t operationIndex,
                            double** newValues, double** keptValues, double* valueCell,

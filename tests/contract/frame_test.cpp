@@ -154,11 +154,11 @@ TEST_F(Frame, VisualDescriptorUnlessThePowerSwitchIsOutOfUse) {
   std::memset(&visual, 0x5A, sizeof visual);
   const TVisualDescriptor before = visual;
 
-  parameters[19] = 2.0;
+  parameters[ZV_PARAM_POWER_SWITCH_USE] = 2.0;
   EXPECT_EQ(api.TypeCompoVisual(&compo, &visual, parameters.variable()), 0);
   EXPECT_EQ(std::memcmp(&visual, &before, sizeof visual), 0);
 
-  parameters[19] = 1.9;
+  parameters[ZV_PARAM_POWER_SWITCH_USE] = 1.9;
   EXPECT_EQ(api.TypeCompoVisual(&compo, &visual, parameters.variable()), 3);
   EXPECT_EQ(visual.VisFirst, 0.01);
   EXPECT_EQ(visual.VisSecond, 10.0);

@@ -17,7 +17,7 @@ class InfoText : public LoadedLibrary {
     zone.Dfnc[ZV_DFNC_POWER] = 1;
     zone.Dfnc[ZV_DFNC_SENSE] = -1;
     linkZone(components[0], zone);
-    parameters[22] = 1.0;
+    parameters[ZV_PARAM_MODE] = 1.0;
   }
 
   std::u16string info(std::uint16_t language, std::int32_t capacity = 256) {
@@ -48,7 +48,7 @@ TEST_F(InfoText, TimeDomainSummaryInFrench) {
   EXPECT_EQ(info(12), u"R interne 0 Ohm; Temps/Div  200mS;Power On;");
   zone.Dfnc[ZV_DFNC_POWER] = 0;
   EXPECT_EQ(info(12), u"R interne 0 Ohm; Temps/Div  200mS;Power Off;");
-  parameters[19] = 2.0;
+  parameters[ZV_PARAM_POWER_SWITCH_USE] = 2.0;
   EXPECT_EQ(info(12), u"R interne 0 Ohm; Temps/Div  200mS;");
 }
 
@@ -94,7 +94,7 @@ TEST_F(InfoText, SummaryIsCutToTheCapacity) {
 
 TEST_F(InfoText, AmplitudeAndPhaseSummaryGoesThroughTheNumberTextLibrary) {
   handOver(9);
-  parameters[22] = 0.0;
+  parameters[ZV_PARAM_MODE] = 0.0;
   zone.Dpt[0] = 2.5;
   zone.Dpt[1] = -0.75;
   zone.Dpt[2] = 50;
@@ -107,14 +107,14 @@ TEST_F(InfoText, AmplitudeAndPhaseSummaryGoesThroughTheNumberTextLibrary) {
 
 TEST_F(InfoText, MissingNumberTextFunctionIsReportedAndLeavesTheBufferAlone) {
   handOver(9, false);
-  parameters[22] = 0.5;
+  parameters[ZV_PARAM_MODE] = 0.5;
   std::array<char16_t, 8> kept{u'o', u'l', u'd', 0, u'#', u'#', u'#', u'#'};
   api.InfoCompo(0, 0, 0, components.variable(), 0, parameters.variable(), kept.data(), 8, 9);
   EXPECT_EQ(textAt(kept.data(), kept.size()), u"old");
   const auto& messages = window.messages();
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[0].id, ZV_MSG_LEND_BUFFER);
-  EXPECT_EQ(messages[0].wParam, 10000u);
+  EXPECT_EQ(messages[0].wParam, std::uintptr_t{ZV_LENT_BUFFER_BYTES});
   EXPECT_EQ(messages[0].lParam, 0);
   EXPECT_EQ(messages[1].id, ZV_MSG_SHOW_ERROR);
   EXPECT_EQ(messages[1].shownText, u"0101;Zorvanel.dll;FloatToStrElc=nil, error = 1");
@@ -127,7 +127,7 @@ TEST_F(InfoText, MissingNumberTextFunctionIsReportedAndLeavesTheBufferAlone) {
 TEST_F(InfoText, HostThatLendsNoBufferGetsOnlyTheRequest) {
   handOver(9, false);
   window.setLendsBuffer(false);
-  parameters[22] = 0.0;
+  parameters[ZV_PARAM_MODE] = 0.0;
   info(9);
   ASSERT_EQ(window.messages().size(), 1u);
   EXPECT_EQ(window.messages()[0].id, ZV_MSG_LEND_BUFFER);
@@ -154,7 +154,7 @@ TEST_F(InfoText, StrictHostFloatingPointEnvironmentIsLeftAsItWas) {
   handOver(9);
   zone.ResInt = std::numeric_limits<double>::quiet_NaN();  // compared: invalid on x86-64
   for (const double mode : {1.0, 0.0}) {
-    parameters[22] = mode;
+    parameters[ZV_PARAM_MODE] = mode;
     const zorvanel::test::UnmaskedHostFaults strictHost;
     info(9);
     EXPECT_EQ(zorvanel::test::readFpState().mxcsr, strictHost.host().mxcsr) << mode;

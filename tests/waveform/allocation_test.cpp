@@ -150,12 +150,14 @@ TEST(Allocation, TimeStepsAllocateNothing) {
     const long count = allocationsOf([&] {
       for (int step = 0; step < 200; ++step) {
         const double t = step * 1.3e-4;
-        for (const std::uint16_t kind : std::initializer_list<std::uint16_t>{1, 2, 3, 5, 6})
+        for (const std::uint16_t kind : std::initializer_list<std::uint16_t>{
+                 ZV_CALL_STEP_PREVIOUS, ZV_CALL_STEP, ZV_CALL_CLEAR, ZV_CALL_STEP_FLAGGED,
+                 ZV_CALL_FLAG})
           host.calCompo(kind, t, 1e-6, step % 3 + 1);
-        host.calCompo(2, t, 0.0, 4);  // a fault
+        host.calCompo(ZV_CALL_STEP, t, 0.0, 4);  // a fault
         host.calOpera(&result, t, 1e-6, step % 3 + 1);
         host.calOpera(&result, t, 1e-6, 1, SimulationHost::kResistanceRecord);
-        host.parameters[22] = step % 2 == 0 ? 1.0 : 0.0;
+        host.parameters[ZV_PARAM_MODE] = step % 2 == 0 ? 1.0 : 0.0;
       }
     });
     EXPECT_EQ(count, 0);

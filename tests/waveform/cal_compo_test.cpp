@@ -32,7 +32,7 @@ std::optional<double> currentAt(SimulationHost& host, double t, double h = 1e-6,
                                 std::int32_t m = 1) {
   host.valueCell = U;
   host.newValues[kEntry] = U;
-  host.calCompo(2, t, h, m);
+  host.calCompo(ZV_CALL_STEP, t, h, m);
   if (sameBits(host.newValues[kEntry], U)) return std::nullopt;
   return host.valueCell;
 }
@@ -45,12 +45,12 @@ TEST(CalCompo, CallKindsWriteTheirCellsAndArrays) {
   };
   // A computed current of 0.7 and a previous value of 0.3.
   const Case cases[] = {
-      {1, 0.3, 0.7, 0.3, kUntouchedFlags},  // hands back the previous value
-      {2, 0.7, 0.7, 0.3, kUntouchedFlags},
-      {3, 0.0, U, U, kUntouchedFlags},
-      {4, 0.0, U, U, kUntouchedFlags},
-      {5, 0.7, 0.7, U, 4},
-      {6, U, U, U, 4},
+      {ZV_CALL_STEP_PREVIOUS, 0.3, 0.7, 0.3, kUntouchedFlags},  // hands back the previous value
+      {ZV_CALL_STEP, 0.7, 0.7, 0.3, kUntouchedFlags},
+      {ZV_CALL_CLEAR, 0.0, U, U, kUntouchedFlags},
+      {ZV_CALL_CLEAR_TOO, 0.0, U, U, kUntouchedFlags},
+      {ZV_CALL_STEP_FLAGGED, 0.7, 0.7, U, 4},
+      {ZV_CALL_FLAG, U, U, U, 4},
       {0, U, U, U, kUntouchedFlags},
       {7, U, U, U, kUntouchedFlags},
       {65535, U, U, U, kUntouchedFlags},
@@ -79,7 +79,7 @@ TEST(CalCompo, OneArrayPassedTwice) {
     host.setZone(ZoneBuilder().segment(constantFormula(0.7), 0, 10));
     host.previousValues[kEntry] = 0.3;
     host.newArgument = host.previousValues.variable();
-    host.calCompo(1, 0.05);
+    host.calCompo(ZV_CALL_STEP_PREVIOUS, 0.05);
     EXPECT_EQ(host.valueCell, 0.7);
     EXPECT_EQ(host.keptValues[kEntry], 0.3);
     EXPECT_EQ(host.previousValues[kEntry], 0.7);
@@ -90,7 +90,7 @@ TEST(CalCompo, OneArrayPassedTwice) {
     host.setZone(ZoneBuilder().segment(constantFormula(0.7), 0, 10));
     host.previousValues[kEntry] = 0.3;
     host.keptArgument = host.previousValues.variable();
-    host.calCompo(1, 0.05);
+    host.calCompo(ZV_CALL_STEP_PREVIOUS, 0.05);
     EXPECT_EQ(host.valueCell, 0.3);
     EXPECT_EQ(host.newValues[kEntry], 0.7);
     EXPECT_EQ(host.previousValues[kEntry], 0.3);
@@ -115,8 +115,9 @@ TEST(CalCompo, GeneratorSenseAndPowerSwitch) {
     SCOPED_TRACE(c.what);
     SimulationHost host;
     host.setZone(ZoneBuilder().segment(constantFormula(0.7), 0, 10).sense(c.sense).power(c.power));
-    host.parameters[19] = c.parameter19;
-    for (const std::uint16_t kind : std::initializer_list<std::uint16_t>{1, 2, 5}) {
+    host.parameters[ZV_PARAM_POWER_SWITCH_USE] = c.parameter19;
+    for (const std::uint16_t kind : std::initializer_list<std::uint16_t>{
+             ZV_CALL_STEP_PREVIOUS, ZV_CALL_STEP, ZV_CALL_STEP_FLAGGED}) {
       host.previousValues[kEntry] = U;
       host.calCompo(kind, 0.05);
       EXPECT_TRUE(sameBits(host.newValues[kEntry], c.expected))
@@ -218,9 +219,9 @@ TEST(CalCompo, BadIndicesAndMissingRecordsWriteNothing) {
     std::function<void(SimulationHost&)> arrange;
     std::int32_t operation = SimulationHost::kSourceRecord;
     std::int32_t entry = SimulationHost::kEntry;
-    std::vector<std::uint16_t> kinds = {1, 2, 5};
+    std::vector<std::uint16_t> kinds = {ZV_CALL_STEP_PREVIOUS, ZV_CALL_STEP, ZV_CALL_STEP_FLAGGED};
   };
-  const std::vector<std::uint16_t> kindsReadingPrevious = {1, 2};
+  const std::vector<std::uint16_t> kindsReadingPrevious = {ZV_CALL_STEP_PREVIOUS, ZV_CALL_STEP};
   const std::vector<Case> cases = {
       {"operation index -1", [](SimulationHost&) {}, -1},
       {"operation index past the array", [](SimulationHost&) {}, 4},
@@ -260,7 +261,8 @@ TEST(CalCompo, BadIndicesAndMissingRecordsWriteNothing) {
     }
   }
   // Kinds 5 and 6 without a flag word.
-  for (const std::uint16_t kind : std::initializer_list<std::uint16_t>{5, 6}) {
+  for (const std::uint16_t kind :
+       std::initializer_list<std::uint16_t>{ZV_CALL_STEP_FLAGGED, ZV_CALL_FLAG}) {
     SimulationHost host;
     host.setZone(ZoneBuilder().segment(constantFormula(0.7), 0, 10));
     host.flagsArgument = nullptr;
@@ -276,7 +278,8 @@ TEST(CalCompo, FaultWritesNothingAndReleasesTheLock) {
   SimulationHost host;
   host.setZone(ZoneBuilder().segment(constantFormula(0.7), 0, 10));
   host.previousValues[kEntry] = 0.3;
-  for (const std::uint16_t kind : std::initializer_list<std::uint16_t>{1, 2, 5}) {
+  for (const std::uint16_t kind : std::initializer_list<std::uint16_t>{
+           ZV_CALL_STEP_PREVIOUS, ZV_CALL_STEP, ZV_CALL_STEP_FLAGGED}) {
     const auto before = host.written();
     EXPECT_EQ(host.calCompo(kind, 0.05, 0.0, 4), 0);
     EXPECT_EQ(host.written(), before) << kind;
@@ -285,7 +288,7 @@ TEST(CalCompo, FaultWritesNothingAndReleasesTheLock) {
   std::promise<void> done;
   auto finished = done.get_future();
   std::thread other([&] {
-    host.calCompo(2, 0.05);
+    host.calCompo(ZV_CALL_STEP, 0.05);
     done.set_value();
   });
   if (finished.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
@@ -327,7 +330,7 @@ TEST(CalCompo, HostFloatingPointEnvironmentSurvivesFaults) {
     {
       zorvanel::test::UnmaskedHostFaults unmasked;
       expected = unmasked.host();
-      host.calCompo(2, 0.05, c.h, c.m);
+      host.calCompo(ZV_CALL_STEP, 0.05, c.h, c.m);
       after = zorvanel::test::readFpState();
     }
     EXPECT_EQ(after.mxcsr, expected.mxcsr);

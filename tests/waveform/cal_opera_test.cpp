@@ -96,8 +96,8 @@ TEST(CalOpera, AmplitudeAndPhaseResultRecord) {
     SimulationHost host;
     host.setZone(
         ZoneBuilder().amplitudePhase(2.0, c.phase, 50.0).sense(-1).power(c.power).resistance(4));
-    host.parameters[22] = 0.0;
-    host.parameters[19] = c.parameter19;
+    host.parameters[ZV_PARAM_MODE] = 0.0;
+    host.parameters[ZV_PARAM_POWER_SWITCH_USE] = c.parameter19;
     PatternedResult result;
     EXPECT_EQ(host.calOpera(&result.record, 0.123), 0);
     Bytes expected = expectedResult(8.0, c.current, c.quadrature, 50.0);
@@ -188,7 +188,7 @@ TEST_F(CalOperaMessages, HandlersRunFirstAndTheirChangesAreSeen) {
     if (message.id != kHostMessage) return;
     // Re-enters the library on this thread (the lock lets it in), then moves the
     // component to another zone.
-    host.calCompo(2, 0.05);
+    host.calCompo(ZV_CALL_STEP, 0.05);
     reentered = host.valueCell == 0.7;
     zorvanel::testhost::linkZone(host.components[0], other);
   };

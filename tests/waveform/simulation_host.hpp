@@ -76,8 +76,8 @@ class SimulationHost {
     operations[kResistanceRecord].OIndCompo = 0;
     operations[3].ORole = 0;
     operations[3].OIndCompo = 0;
-    parameters[19] = 0.0;
-    parameters[22] = 1.0;
+    parameters[ZV_PARAM_POWER_SWITCH_USE] = 0.0;
+    parameters[ZV_PARAM_MODE] = 1.0;
     testhost::setLibraryEntry(libraries[0], "zorvanel.dll", 1);
     for (auto* values : {&newValues, &keptValues, &previousValues})
       for (std::size_t i = 0; i < values->size(); ++i) (*values)[i] = kUntouched;

@@ -37,8 +37,8 @@ constexpr double kTenth = 0.1;
 // The host's parameter array in time-domain mode with its power switch in use.
 struct Parameters {
   explicit Parameters(std::size_t count = 64) : buffer(count) {
-    if (count > 19) buffer[19] = 0.0;
-    if (count > 22) buffer[22] = 1.0;
+    if (count > ZV_PARAM_POWER_SWITCH_USE) buffer[ZV_PARAM_POWER_SWITCH_USE] = 0.0;
+    if (count > ZV_PARAM_MODE) buffer[ZV_PARAM_MODE] = 1.0;
   }
   ParameterArray array() { return ParameterArray(buffer.variable()); }
   HostArrayBuffer<double> buffer;
@@ -158,9 +158,9 @@ TEST(SourceValue, NoCurrentWithThePowerSwitchOffOrOutOfUse) {
   const TZonePar on = ZoneBuilder().segment(constantFormula(0.7), 0, 10);
   const TZonePar off = ZoneBuilder().segment(constantFormula(0.7), 0, 10).power(0);
   Parameters outOfUse;
-  outOfUse.buffer[19] = 2.0;
+  outOfUse.buffer[ZV_PARAM_POWER_SWITCH_USE] = 2.0;
   Parameters nanSwitch;
-  nanSwitch.buffer[19] = kNaN;  // compared exactly: NaN is not 2.0
+  nanSwitch.buffer[ZV_PARAM_POWER_SWITCH_USE] = kNaN;  // compared exactly: NaN is not 2.0
   EXPECT_EQ(valueAt(on, 0.1), 0.7);
   EXPECT_EQ(valueAt(off, 0.1), 0.0);
   EXPECT_EQ(sourceValue(on, outOfUse.array(), 0.1, 1e-6, 1), 0.0);

@@ -30,7 +30,7 @@ void simulate(const ZorvanelExports& api, HostArrayBuffer<AComposant>& component
   zone.Dfnc[2] = 0;
   zone.Dfnc[ZV_DFNC_SENSE] = 1;
   zone.Dfnc[ZV_DFNC_CYCLE] = 1;
-  parameters[22] = 1.0;
+  parameters[ZV_PARAM_MODE] = 1.0;
 
   HostArrayBuffer<AOperation> operations(2);
   std::uint16_t recordIndex = 0;
@@ -101,7 +101,7 @@ void run(std::uint16_t language) {
   linkZone(components[0], zone);
   HostArrayBuffer<double> parameters(31);
   for (const double mode : {1.0, 0.0}) {
-    parameters[22] = mode;
+    parameters[ZV_PARAM_MODE] = mode;
     api.InfoCompo(0, 0, 0, components.variable(), 0, parameters.variable(), line.data(),
                   static_cast<std::int32_t>(line.size()), language);
     std::printf("Info (%s mode): %s\n", mode == 1.0 ? "time-domain" : "amplitude-and-phase",

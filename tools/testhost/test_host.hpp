@@ -139,7 +139,7 @@ struct Message {
 // A host window that records every message it receives and lends a buffer on 1029.
 class HostWindow {
  public:
-  static constexpr std::size_t kLentUnits = 5000;
+  static constexpr std::size_t kLentUnits = ZV_LENT_BUFFER_UNITS;
   static constexpr std::size_t kCanaryUnits = 64;
   static constexpr char16_t kCanary = 0xCDCD;
 
