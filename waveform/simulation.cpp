@@ -87,12 +87,22 @@ void writeLink(TLinkHead& link, std::uint32_t code, std::uint16_t operation,
   link.Terminal = terminal;
 }
 
+// The way out to the host: every value the library computes for the host's records
+// passes here. One that is not finite is a fault like any other (exact arithmetic
+// carries a NaN or an infinity from a hand-made zone without raising a flag, and a
+// circuit solver fed one computes a wrong circuit without a word); 10000, the domain
+// failure, is finite and goes through.
+Outcome forHost(Outcome computed) {
+  if (computed.ok() && !std::isfinite(computed.value)) return Outcome::none();
+  return computed;
+}
+
 Outcome currentAt(const CalCompoCall& call, const Source& source) {
   const ComponentManager manager{call.libraries, source.component->TypeEnvCtrl};
   const Outcome value = detail::sourceValue(*source.zone, call.parameters, call.time, call.step,
                                             call.samplingFactor, &manager);
   if (!value.ok()) return value;
-  return withSense(*source.zone, value.value);
+  return forHost(withSense(*source.zone, value.value));
 }
 
 void clearResult(TResultOpera& result) {
@@ -206,13 +216,15 @@ void calOpera(platform::FloatingPointScope& fp, const CalOperaCall& call) noexce
   const TZonePar& zone = *source->zone;
 
   clearResult(result);
-  const Outcome twiceResistance = product(2.0, zone.ResInt);
+  const Outcome twiceResistance = forHost(product(2.0, zone.ResInt));
   if (!twiceResistance.ok()) return;
   result.Resistance2 = twiceResistance.value;
 
   const double* mode = call.parameters.at(ZV_PARAM_MODE);
   if (mode == nullptr) return;
   double inPhase = 0.0;
+  Outcome quadrature = Outcome::of(0.0);
+  Outcome frequency = Outcome::of(0.0);
   if (*mode == 1.0) {
     // Time-domain mode: always the time scale, never the component manager.
     const Outcome value = detail::sourceValue(zone, call.parameters, call.time, call.step,
@@ -223,7 +235,6 @@ void calOpera(platform::FloatingPointScope& fp, const CalOperaCall& call) noexce
     // Amplitude-and-phase mode; the power switch is not consulted.
     const double* powerSwitchInUse = call.parameters.at(ZV_PARAM_POWER_SWITCH_USE);
     if (powerSwitchInUse == nullptr) return;
-    double quadrature = 0.0;
     if (*powerSwitchInUse != 2.0) {
       const double amplitude = zone.Dpt[0];
       const double phase = zone.Dpt[1];
@@ -232,15 +243,19 @@ void calOpera(platform::FloatingPointScope& fp, const CalOperaCall& call) noexce
       const auto sine = amplitudeTimes(amplitude, phase, [](double x) { return std::sin(x); });
       if (!sine.ok()) return;
       inPhase = cosine.value;
-      quadrature = sine.value;
+      quadrature = sine;
     }
-    // The quadrature part goes without the generator sense.
-    result.Quadrature = quadrature;
-    result.Frequency = zone.Dpt[2];
+    frequency = Outcome::of(zone.Dpt[2]);
   }
-  const Outcome current = withSense(zone, inPhase);
-  if (!current.ok()) return;
+  // All three or none: a fault leaves the cleared record. The quadrature part goes
+  // without the generator sense.
+  const Outcome current = forHost(withSense(zone, inPhase));
+  quadrature = forHost(quadrature);
+  frequency = forHost(frequency);
+  if (!current.ok() || !quadrature.ok() || !frequency.ok()) return;
   result.Current = current.value;
+  result.Quadrature = quadrature.value;
+  result.Frequency = frequency.value;
 }
 
 }  // namespace zorvanel::waveform
