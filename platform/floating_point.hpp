@@ -122,18 +122,25 @@ class FloatingPointScope {
   }
 
  private:
-  // Both units, on every platform: the Windows runtime's math functions run on the x87
-  // unit, and no runtime promises that its own never do. A host that already masks
-  // everything and rounds to nearest (the usual case) keeps its control words untouched:
-  // faults are found by checking results, and the flags are put back on leaving.
-  // Results depend on rounding to nearest, so a directed mode goes too.
+  // Both units. A host that already masks everything and rounds to nearest (the usual
+  // case) keeps its control words untouched: faults are found by checking results, and
+  // the flags are put back on leaving. Results depend on rounding to nearest, so a
+  // directed mode goes too.
+  // The x87 status word costs some 6 ns a read, each way. It is guarded wherever the x87
+  // unit can raise a flag: always on Windows, whose runtime math runs on it; on Linux,
+  // where no library code computes on it (glibc's double functions never do, and a
+  // FlagSection puts back what it touches), whenever the host's x87 control word is not
+  // ours, so that a host that unmasked it is masked and restored as on Windows.
   void enter() noexcept {
     hostMxcsr_ = _mm_getcsr();
-    hostX87Control_ = fpu::x87Control();
-    hostX87Status_ = fpu::x87Status();
     if ((hostMxcsr_ & (fpu::kSseMasks | fpu::kSseRounding)) != fpu::kSseMasks)
       _mm_setcsr((hostMxcsr_ | fpu::kSseMasks) & ~fpu::kSseRounding);
-    if (x87NeedsOurs())
+    hostX87Control_ = fpu::x87Control();
+    const bool x87NotOurs = x87NeedsOurs();
+    guardX87_ = kRuntimeMathUsesX87 || x87NotOurs;
+    if (!guardX87_) return;
+    hostX87Status_ = fpu::x87Status();
+    if (x87NotOurs)
       fpu::setX87Control(
           static_cast<std::uint16_t>((hostX87Control_ | fpu::kX87Masks) & ~fpu::kX87Rounding));
   }
@@ -145,16 +152,25 @@ class FloatingPointScope {
   // The x87 flags go back with the host's control word in one step; MXCSR, whose flags
   // never trap when loaded, in one write.
   void leave() noexcept {
-    if (((fpu::x87Status() ^ hostX87Status_) & fpu::kX87Exceptions) != 0)
-      fpu::setX87(hostX87Control_, hostX87Status_);
-    else if (x87NeedsOurs())
-      fpu::setX87Control(hostX87Control_);
+    if (guardX87_) {
+      if (((fpu::x87Status() ^ hostX87Status_) & fpu::kX87Exceptions) != 0)
+        fpu::setX87(hostX87Control_, hostX87Status_);
+      else if (x87NeedsOurs())
+        fpu::setX87Control(hostX87Control_);
+    }
     if (_mm_getcsr() != hostMxcsr_) _mm_setcsr(hostMxcsr_);
   }
+
+#if defined(_WIN32)
+  static constexpr bool kRuntimeMathUsesX87 = true;
+#else
+  static constexpr bool kRuntimeMathUsesX87 = false;
+#endif
 
   unsigned hostMxcsr_ = 0;
   std::uint16_t hostX87Control_ = 0;
   std::uint16_t hostX87Status_ = 0;
+  bool guardX87_ = false;
 };
 
 #else

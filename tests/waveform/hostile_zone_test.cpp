@@ -2,7 +2,8 @@
 // hand-made circuit: NaNs, infinities and huge values in the zone, the times, the steps.
 // Whatever the zone, CalCompo and CalOpera must not trap, must leave both floating-point
 // units' control and status words as the host had them, and must never hand the host a
-// value that is not finite; a finite result is the same as under a fully masked host.
+// value that is not finite; a finite result is the same as under a fully masked host,
+// whose words are left as they were too.
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -186,7 +187,9 @@ TEST(HostileZone, CalCompoEveryKind) {
       SCOPED_TRACE(testing::Message() << c.what << ", kind " << kind);
       SimulationHost masked;
       arrange(masked, c, 1.0);
+      const FpState maskedBefore = readFpState();
       masked.calCompo(kind, c.t, c.h, c.m);
+      EXPECT_EQ(readFpState(), maskedBefore) << "a fully masked host";
       const Bytes reference = masked.written();
 
       SimulationHost host;
@@ -213,7 +216,9 @@ TEST(HostileZone, CalOperaBothModes) {
       std::memset(&reference, 0xA5, sizeof reference);
       SimulationHost masked;
       arrange(masked, c, mode);
+      const FpState maskedBefore = readFpState();
       masked.calOpera(&reference, c.t, c.h, c.m);
+      EXPECT_EQ(readFpState(), maskedBefore) << "a fully masked host";
 
       TResultOpera result;
       std::memset(&result, 0xA5, sizeof result);

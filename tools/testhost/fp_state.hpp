@@ -22,11 +22,17 @@ struct FpState {
   [[nodiscard]] unsigned sseFlags() const { return mxcsr & kSseFlags; }
   [[nodiscard]] unsigned x87Flags() const { return x87Status & kX87Flags; }
 
-  // Both units' control and status words, flags included, as a host would compare them.
-  friend bool operator==(const FpState&, const FpState&) = default;
+  // Both units' control and status words, flags included. The x87 condition codes are
+  // left out: they are scratch under both platforms' calling conventions (every x87
+  // comparison sets them), and nothing reads them across a call.
+  friend bool operator==(const FpState& a, const FpState& b) {
+    return a.mxcsr == b.mxcsr && a.x87Control == b.x87Control &&
+           (a.x87Status & ~kX87ConditionCodes) == (b.x87Status & ~kX87ConditionCodes);
+  }
 
   static constexpr unsigned kSseFlags = 0x3F;
   static constexpr unsigned kX87Flags = 0x3F;
+  static constexpr std::uint16_t kX87ConditionCodes = 0x4700;  // C0, C1, C2, C3
   // Invalid operation, division by zero and overflow: their SSE mask bits and x87 bits.
   static constexpr unsigned kSseFaultMasks = (1u << 7) | (1u << 9) | (1u << 10);
   static constexpr std::uint16_t kX87FaultMasks = (1u << 0) | (1u << 2) | (1u << 3);
