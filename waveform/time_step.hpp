@@ -12,7 +12,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/host_array.hpp"
+#include "hostrecords/host_array.hpp"
 #include "waveform/outcome.hpp"
 #include "waveform/scales.hpp"
 #include "zorvanel/zorvanel.h"

@@ -1,12 +1,13 @@
-#include "waveform/simulation.hpp"
+#include "host/simulation_records.hpp"
 
 #include <cmath>
 #include <optional>
 
-#include "waveform/fault_check.hpp"
+#include "platform/platform.hpp"
+#include "waveform/simulation_values.hpp"
 #include "waveform/time_step.hpp"
 
-namespace zorvanel::waveform {
+namespace zorvanel {
 
 namespace {
 
@@ -36,36 +37,8 @@ std::optional<Source> findSource(const OperationArray& operations, const Compone
   return Source{operation, component, zone};
 }
 
-using detail::Outcome;
-
-Outcome product(double factor, double value) {
-  return checkedArithmetic(
-      [=](auto check) -> Outcome {
-        const double result = check.operand(factor) * check.operand(value);
-        if (check.faulted(result)) return Outcome::none();
-        return Outcome::of(result);
-      },
-      [&] { return allFinite(factor, value); });
-}
-
-// The generator sense (+1 or -1, an integer used as a factor) times the source value.
-Outcome withSense(const TZonePar& zone, double value) {
-  return product(static_cast<double>(zone.Dfnc[ZV_DFNC_SENSE]), value);
-}
-
-template <class Function>
-Outcome amplitudeTimes(double amplitude, double phase, Function function) {
-  return checkedArithmetic(
-      [&](auto check) -> Outcome {
-        const double angle = check.operand(phase);
-        const double ratio = function(angle);
-        if (check.libraryFaulted(angle, ratio)) return Outcome::none();
-        const double part = check.operand(amplitude) * ratio;
-        if (check.faulted(part)) return Outcome::none();
-        return Outcome::of(part);
-      },
-      [&] { return allFinite(amplitude, phase); });
-}
+using waveform::ComponentManager;
+using waveform::detail::Outcome;
 
 // The fields both records get, and only those: every other byte stays the host's.
 void writeOperation(AOperation& record, std::uint32_t code, std::uint16_t role,
@@ -99,10 +72,10 @@ Outcome forHost(Outcome computed) {
 
 Outcome currentAt(const CalCompoCall& call, const Source& source) {
   const ComponentManager manager{call.libraries, source.component->TypeEnvCtrl};
-  const Outcome value = detail::sourceValue(*source.zone, call.parameters, call.time, call.step,
-                                            call.samplingFactor, &manager);
+  const Outcome value = waveform::detail::sourceValue(*source.zone, call.parameters, call.time,
+                                                      call.step, call.samplingFactor, &manager);
   if (!value.ok()) return value;
-  return forHost(withSense(*source.zone, value.value));
+  return forHost(waveform::detail::withSense(*source.zone, value.value));
 }
 
 void clearResult(TResultOpera& result) {
@@ -216,7 +189,7 @@ void calOpera(platform::FloatingPointScope& fp, const CalOperaCall& call) noexce
   const TZonePar& zone = *source->zone;
 
   clearResult(result);
-  const Outcome twiceResistance = forHost(product(2.0, zone.ResInt));
+  const Outcome twiceResistance = forHost(waveform::detail::twiceResistance(zone));
   if (!twiceResistance.ok()) return;
   result.Resistance2 = twiceResistance.value;
 
@@ -227,8 +200,8 @@ void calOpera(platform::FloatingPointScope& fp, const CalOperaCall& call) noexce
   Outcome frequency = Outcome::of(0.0);
   if (*mode == 1.0) {
     // Time-domain mode: always the time scale, never the component manager.
-    const Outcome value = detail::sourceValue(zone, call.parameters, call.time, call.step,
-                                              call.samplingFactor, nullptr);
+    const Outcome value = waveform::detail::sourceValue(zone, call.parameters, call.time, call.step,
+                                                        call.samplingFactor, nullptr);
     if (!value.ok()) return;
     inPhase = value.value;
   } else {
@@ -236,20 +209,16 @@ void calOpera(platform::FloatingPointScope& fp, const CalOperaCall& call) noexce
     const double* powerSwitchInUse = call.parameters.at(ZV_PARAM_POWER_SWITCH_USE);
     if (powerSwitchInUse == nullptr) return;
     if (*powerSwitchInUse != 2.0) {
-      const double amplitude = zone.Dpt[0];
-      const double phase = zone.Dpt[1];
-      const auto cosine = amplitudeTimes(amplitude, phase, [](double x) { return std::cos(x); });
-      if (!cosine.ok()) return;
-      const auto sine = amplitudeTimes(amplitude, phase, [](double x) { return std::sin(x); });
-      if (!sine.ok()) return;
-      inPhase = cosine.value;
-      quadrature = sine;
+      const auto parts = waveform::sinusoidParts(zone);
+      if (!parts) return;
+      inPhase = parts->inPhase;
+      quadrature = Outcome::of(parts->quadrature);
     }
     frequency = Outcome::of(zone.Dpt[2]);
   }
   // All three or none: a fault leaves the cleared record. The quadrature part goes
   // without the generator sense.
-  const Outcome current = forHost(withSense(zone, inPhase));
+  const Outcome current = forHost(waveform::detail::withSense(zone, inPhase));
   quadrature = forHost(quadrature);
   frequency = forHost(frequency);
   if (!current.ok() || !quadrature.ok() || !frequency.ok()) return;
@@ -258,4 +227,4 @@ void calOpera(platform::FloatingPointScope& fp, const CalOperaCall& call) noexce
   result.Frequency = frequency.value;
 }
 
-}  // namespace zorvanel::waveform
+}  // namespace zorvanel
