@@ -30,7 +30,8 @@ using zorvanel::test::ZoneBuilder;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr std::uint16_t kAllKinds[] = {1, 2, 3, 4, 5, 6};
+constexpr std::uint16_t kAllKinds[] = {ZV_CALL_STEP_PREVIOUS, ZV_CALL_STEP,         ZV_CALL_CLEAR,
+                                       ZV_CALL_CLEAR_TOO,     ZV_CALL_STEP_FLAGGED, ZV_CALL_FLAG};
 
 // 1 ms per division, endless: t = 1 ms is X = 1.
 ZoneBuilder hostileBase() {
@@ -77,9 +78,9 @@ std::vector<Hostile> hostileCases() {
         .f = 1,
         .g = 1.5,
         .h = 0.25,
-        .fnc1 = 9,
-        .fnc2 = 1,
-        .fnc3 = 2}},
+        .fnc1 = ZV_FNC_SQRT,
+        .fnc2 = ZV_FNC_EXP,
+        .fnc3 = ZV_FNC_LN}},
       {"Cos, Sqr, Log2: ",
        {.a = 1,
         .b = 0.5,
@@ -89,9 +90,9 @@ std::vector<Hostile> hostileCases() {
         .f = 3,
         .g = 1.5,
         .h = 0.25,
-        .fnc1 = 3,
-        .fnc2 = 8,
-        .fnc3 = 7}},
+        .fnc1 = ZV_FNC_COS,
+        .fnc2 = ZV_FNC_SQR,
+        .fnc3 = ZV_FNC_LOG2}},
   };
   for (const auto& [prefix, base] : bases)
     for (int position = 0; position < 8; ++position)
@@ -119,7 +120,7 @@ std::vector<Hostile> hostileCases() {
 
   // Times, steps and sampling factors.
   const TZonePar sine = hostileBase().segment(
-      {.a = 1, .b = 0, .e = 1, .c = 0, .d = 1, .f = 1, .g = 2, .fnc1 = 4}, 0, 10);
+      {.a = 1, .b = 0, .e = 1, .c = 0, .d = 1, .f = 1, .g = 2, .fnc1 = ZV_FNC_SIN}, 0, 10);
   for (const double t : {kNaN, kInf, -kInf, 1e308, -1e308})
     cases.push_back({"time " + std::to_string(t), sine, t});
   for (const double h : {kNaN, kInf, -kInf, 1e308, 0.0})
@@ -145,11 +146,11 @@ std::vector<Hostile> hostileCases() {
 
 void arrange(SimulationHost& host, const Hostile& c, double mode) {
   host.setZone(c.zone);
-  host.parameters[22] = mode;
+  host.parameters[ZV_PARAM_MODE] = mode;
   host.components[0].TypeEnvCtrl = c.typeEnvCtrl;
   zorvanel::testhost::setLibraryEntry(host.libraries[0], "zorvanel.dll", 1, 8);
   zorvanel::testhost::setLibraryEntry(host.libraries[1], "wendralux.dll", 2, 8);
-  host.parameters[60] = 1.0;  // the manager switch, for a component whose frequency is set
+  host.parameters[ZV_PARAM_MANAGER_SWITCH(2)] = 1.0;  // on, for a component whose frequency is set
   host.previousValues[SimulationHost::kEntry] = 0.3;
 }
 
@@ -248,7 +249,7 @@ TEST(HostileZone, OverflowUnmaskedByTheHostDoesNotTrap) {
   {
     const UnmaskedHostFaults unmasked(FE_OVERFLOW);
     expected = unmasked.host();
-    host.calCompo(2, 1e-3, 1e-6, 1);
+    host.calCompo(ZV_CALL_STEP, 1e-3, 1e-6, 1);
     after = readFpState();
   }
   EXPECT_EQ(after, expected);
