@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "host/component_manager.hpp"
 #include "platform/platform.hpp"
 #include "waveform/simulation_values.hpp"
 #include "waveform/time_step.hpp"
@@ -37,7 +38,6 @@ std::optional<Source> findSource(const OperationArray& operations, const Compone
   return Source{operation, component, zone};
 }
 
-using waveform::ComponentManager;
 using waveform::detail::Outcome;
 
 // The fields both records get, and only those: every other byte stays the host's.
@@ -70,10 +70,18 @@ Outcome forHost(Outcome computed) {
   return computed;
 }
 
+// The host's parameter 19, which says whether the power switch is in use.
+const double* powerSwitchUse(const ParameterArray& parameters) {
+  return parameters.at(ZV_PARAM_POWER_SWITCH_USE);
+}
+
 Outcome currentAt(const CalCompoCall& call, const Source& source) {
+  const double* use = powerSwitchUse(call.parameters);
+  if (use == nullptr) return Outcome::none();
   const ComponentManager manager{call.libraries, source.component->TypeEnvCtrl};
-  const Outcome value = waveform::detail::sourceValue(*source.zone, call.parameters, call.time,
-                                                      call.step, call.samplingFactor, &manager);
+  const Outcome value = waveform::detail::sourceValue(
+      *source.zone, *use, call.time, call.step, call.samplingFactor,
+      [&](double scaleDt) { return detail::managedTimeScale(manager, call.parameters, scaleDt); });
   if (!value.ok()) return value;
   return forHost(waveform::detail::withSense(*source.zone, value.value));
 }
@@ -102,7 +110,8 @@ bool initParCompo(const ComponentArray& components, const OperationArray& operat
   if (component == nullptr) return false;
   const TZonePar* zone = zoneOf(*component);
   if (zone == nullptr) return false;
-  const double resistance = zone->ResInt;
+  const Outcome resistance = forHost(Outcome::of(zone->ResInt));
+  if (!resistance.ok()) return false;  // a hand-made zone: nothing reaches the solver
   const std::uint32_t code = component->RComposant;
 
   // The source, attached to the component's terminals 0 and 1.
@@ -126,7 +135,7 @@ bool initParCompo(const ComponentArray& components, const OperationArray& operat
   const auto sourceNumber = static_cast<std::uint16_t>(counter - 1);
   writeLink(resistor->OLink1, code, sourceNumber, 0);
   writeLink(resistor->OLink2, code, sourceNumber, 1);
-  resistor->OVal[0] = resistance;
+  resistor->OVal[0] = resistance.value;
   return true;
 }
 
@@ -200,15 +209,17 @@ void calOpera(platform::FloatingPointScope& fp, const CalOperaCall& call) noexce
   Outcome frequency = Outcome::of(0.0);
   if (*mode == 1.0) {
     // Time-domain mode: always the time scale, never the component manager.
-    const Outcome value = waveform::detail::sourceValue(zone, call.parameters, call.time, call.step,
-                                                        call.samplingFactor, nullptr);
+    const double* use = powerSwitchUse(call.parameters);
+    if (use == nullptr) return;
+    const Outcome value = waveform::detail::sourceValue(
+        zone, *use, call.time, call.step, call.samplingFactor, waveform::detail::kZoneTimeScale);
     if (!value.ok()) return;
     inPhase = value.value;
   } else {
     // Amplitude-and-phase mode; the power switch is not consulted.
-    const double* powerSwitchInUse = call.parameters.at(ZV_PARAM_POWER_SWITCH_USE);
-    if (powerSwitchInUse == nullptr) return;
-    if (*powerSwitchInUse != 2.0) {
+    const double* use = powerSwitchUse(call.parameters);
+    if (use == nullptr) return;
+    if (*use != 2.0) {
       const auto parts = waveform::sinusoidParts(zone);
       if (!parts) return;
       inPhase = parts->inPhase;
