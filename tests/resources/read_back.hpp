@@ -3,6 +3,8 @@
 // Windows), and the header fields of a BMP file.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -52,6 +54,20 @@ inline Picture readBack(void* bitmap) {
   picture.pixels.assign(first, first + picture.width * picture.height);
 #endif
   return picture;
+}
+
+// A pixel a picture must have, and why.
+struct Spot {
+  int x, y;
+  std::uint32_t colour;
+  const char* what;
+};
+
+inline void expectSpots(const Picture& picture, std::span<const Spot> spots) {
+  for (const Spot& spot : spots) {
+    EXPECT_EQ(picture.at(spot.x, spot.y), spot.colour)
+        << spot.what << " at (" << spot.x << "," << spot.y << ")";
+  }
 }
 
 inline std::uint32_t read32(std::span<const unsigned char> bytes, std::size_t at) {

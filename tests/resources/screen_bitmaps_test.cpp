@@ -15,8 +15,10 @@
 namespace {
 
 using zorvanel::resources::bitmapFile;
+using zorvanel::test::expectSpots;
 using zorvanel::test::Picture;
 using zorvanel::test::read32;
+using zorvanel::test::Spot;
 
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
@@ -133,11 +135,6 @@ TEST_F(Screen, EveryPixelIsAsDescribed) {
 }
 
 TEST_F(Screen, KeyPixels) {
-  struct Spot {
-    int x, y;
-    std::uint32_t colour;
-    const char* what;
-  };
   constexpr Spot kSpots[] = {
       {30, 0, kBlack, "top-left corner of the drawing area"},
       {330, 300, kBlack, "bottom-right corner of the drawing area"},
@@ -177,10 +174,7 @@ TEST_F(Screen, KeyPixels) {
       {100, 31, kBlack, "between grid rows"},
       {60, 100, kBlack, "no vertical grid line"},
   };
-  for (const Spot& spot : kSpots) {
-    EXPECT_EQ(screen_.at(spot.x, spot.y), spot.colour)
-        << spot.what << " at (" << spot.x << "," << spot.y << ")";
-  }
+  expectSpots(screen_, kSpots);
 }
 
 TEST_F(Screen, GridRowsAreEveryDivisionButTheZeroLine) {

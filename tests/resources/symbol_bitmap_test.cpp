@@ -17,9 +17,11 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kRed = 0xFF0000;
 constexpr std::uint32_t kMagenta = 0xFF00FF;
 
+using zorvanel::test::expectSpots;
 using zorvanel::test::Picture;
 using zorvanel::test::read32;
 using zorvanel::test::readBack;
+using zorvanel::test::Spot;
 
 TEST(SymbolBitmap, FileIsA16By16SixteenColourBmp) {
   const auto file = zorvanel::resources::bitmapFile("Image0");
@@ -52,11 +54,6 @@ class LoadedSymbol : public testing::Test {
 };
 
 TEST_F(LoadedSymbol, HasTheSymbolsPixelsAtKeySpots) {
-  struct Spot {
-    int x, y;
-    std::uint32_t colour;
-    const char* what;
-  };
   constexpr Spot kSpots[] = {
       {15, 15, kMagenta, "background, corner far from the mark"},
       {15, 0, kMagenta, "background, top-right corner"},
@@ -79,10 +76,7 @@ TEST_F(LoadedSymbol, HasTheSymbolsPixelsAtKeySpots) {
       {5, 5, kBlack, "top bar of the I"},
       {10, 10, kBlack, "bottom bar of the I"},
   };
-  for (const Spot& spot : kSpots) {
-    EXPECT_EQ(picture_.at(spot.x, spot.y), spot.colour)
-        << spot.what << " at (" << spot.x << "," << spot.y << ")";
-  }
+  expectSpots(picture_, kSpots);
 }
 
 TEST_F(LoadedSymbol, ConductorRunsTheFullHeightAndTheMarkIsThreePixels) {
