@@ -23,6 +23,7 @@
 # Fails when the header declares (with MACRO at the start of a line) a name the list lacks,
 # or the list names one the header does not declare.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/name_differences.cmake)
 
 foreach(required LIST HEADER INCLUDE MACRO MODULE OUTPUT_DIR)
   if(NOT DEFINED ${required} OR "${${required}}" STREQUAL "")
@@ -67,14 +68,7 @@ foreach(declaration IN LISTS declarations)
   endif()
   list(APPEND declared "${CMAKE_MATCH_1}")
 endforeach()
-set(unlisted ${declared})
-set(undeclared ${all_names})
-if(unlisted)
-  list(REMOVE_ITEM unlisted ${all_names})
-endif()
-if(undeclared)
-  list(REMOVE_ITEM undeclared ${declared})
-endif()
+name_differences(declared all_names unlisted undeclared)
 if(unlisted OR undeclared)
   list(JOIN unlisted ", " unlisted_text)
   list(JOIN undeclared ", " undeclared_text)

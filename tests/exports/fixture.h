@@ -2,6 +2,5 @@
  * in the lists of export_list_test.cmake. */
 #define FX_EXPORT
 FX_EXPORT int One(void);
-FX_EXPORT const char* Two(int count,
-                          double value);
+FX_EXPORT const char* Two(int count, double value);
 FX_EXPORT void Three(void);
