@@ -50,22 +50,25 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/zorvanel.pc
         DESTINATION ${ZORVANEL_INSTALL_PKGCONFIGDIR})
 
 # ---- Packages: a .deb on Linux, a .zip on Win64 -------------------------------------
-set(CPACK_PACKAGE_NAME zorvanel)
-set(CPACK_PACKAGE_VENDOR "Zorvanel Engineering")
-set(CPACK_PACKAGE_CONTACT "Zorvanel Engineering <dev@zorvanel.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Programmable current source for a circuit drawing and simulation host")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_STRIP_FILES ON)
-if(WIN32)
-  set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME zorvanel-${PROJECT_VERSION}-win64)
-else()
-  set(CPACK_GENERATOR DEB)
-  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_SECTION libs)
-  # The dependencies as Debian names and versions, read from the modules by dpkg-shlibdeps.
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Only as the main project: a project that adds ours as a subdirectory packages itself.
+if(PROJECT_IS_TOP_LEVEL)
+  set(CPACK_PACKAGE_NAME zorvanel)
+  set(CPACK_PACKAGE_VENDOR "Zorvanel Engineering")
+  set(CPACK_PACKAGE_CONTACT "Zorvanel Engineering <dev@zorvanel.invalid>")
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+      "Programmable current source for a circuit drawing and simulation host")
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_STRIP_FILES ON)
+  if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_PACKAGE_FILE_NAME zorvanel-${PROJECT_VERSION}-win64)
+  else()
+    set(CPACK_GENERATOR DEB)
+    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_SECTION libs)
+    # The dependencies as Debian names and versions, read from the modules by dpkg-shlibdeps.
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  endif()
+  include(CPack)
 endif()
-include(CPack)
