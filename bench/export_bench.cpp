@@ -13,6 +13,7 @@
 #include <string>
 
 #include "benchmarks.hpp"
+#include "host/component_manager.hpp"
 #include "platform/platform.hpp"
 #include "testhost/test_host.hpp"
 #include "waveform/time_step.hpp"
@@ -250,21 +251,21 @@ void registerParts() {
     }
   });
   benchmark::RegisterBenchmark("parts/manager_walk", [parts](benchmark::State& state) {
-    const waveform::ComponentManager manager{LibraryTable(parts->libraries.variable()), 1e37};
+    const ComponentManager manager{LibraryTable(parts->libraries.variable()), 1e37};
     const ParameterArray parameters(parts->parameters.variable());
     for (auto _ : state) {
-      auto dt = waveform::managedTimeScale(manager, parameters, kSecondsPerDivision);
+      auto dt = managedTimeScale(manager, parameters, kSecondsPerDivision);
       benchmark::DoNotOptimize(dt);
     }
   });
   for (std::size_t i = 0; i < kWaveforms.size(); ++i) {
     const std::string name = std::string("parts/sourceValue/") + kWaveforms[i].key;
     benchmark::RegisterBenchmark(name.c_str(), [parts, i](benchmark::State& state) {
-      const ParameterArray parameters(parts->parameters.variable());
       std::int32_t step = 0;
       for (auto _ : state) {
-        auto value = waveform::sourceValue(parts->zones[i], parameters, timeOfStep(step), kStep,
-                                           kWaveforms[i].samplingFactor);
+        auto value =
+            waveform::sourceValue(parts->zones[i], parts->parameters[ZV_PARAM_POWER_SWITCH_USE],
+                                  timeOfStep(step), kStep, kWaveforms[i].samplingFactor);
         benchmark::DoNotOptimize(value);
         if (++step == kStepsPerCycle) step = 0;
       }

@@ -41,6 +41,6 @@ function(zorvanel_add_import_check name module)
   add_test(NAME ${name}
            COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${module}>
                    -DTOOL=${ZORVANEL_EXPORT_LISTER}
-                   -DALLOWED=KERNEL32.dll,USER32.dll,GDI32.dll,msvcrt.dll
+                   -DALLOWED=KERNEL32.dll,USER32.dll,GDI32.dll,msvcrt.dll,ole32.dll
                    -P ${PROJECT_SOURCE_DIR}/cmake/CheckImports.cmake)
 endfunction()

@@ -8,7 +8,7 @@
 #include "host/identity.hpp"
 #include "host/library_state.hpp"
 #include "host/texts.hpp"
-#include "platform/host_array.hpp"
+#include "hostrecords/host_array.hpp"
 #include "platform/platform.hpp"
 #include "zorvanel/zorvanel.h"
 

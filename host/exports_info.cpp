@@ -10,7 +10,7 @@
 #include "host/library_state.hpp"
 #include "host/number_text.hpp"
 #include "host/texts.hpp"
-#include "platform/host_array.hpp"
+#include "hostrecords/host_array.hpp"
 #include "platform/platform.hpp"
 #include "waveform/scales.hpp"
 #include "zorvanel/zorvanel.h"

@@ -4,9 +4,9 @@
 
 #include "host/boundary.hpp"
 #include "host/library_state.hpp"
-#include "platform/host_array.hpp"
+#include "host/simulation_records.hpp"
+#include "hostrecords/host_array.hpp"
 #include "platform/platform.hpp"
-#include "waveform/simulation.hpp"
 #include "zorvanel/zorvanel.h"
 
 using namespace zorvanel;
@@ -20,8 +20,8 @@ std::uint8_t InitParCompo(std::intptr_t, std::uint16_t index, std::uint16_t* rec
     platform::LockHold hold(platform::libraryLock());
     platform::FloatingPointScope fp;
     if (recordIndex == nullptr || counter == nullptr) return 0;
-    const bool written = waveform::initParCompo(
-        ComponentArray(components), OperationArray(operations), index, *recordIndex, *counter);
+    const bool written = initParCompo(ComponentArray(components), OperationArray(operations), index,
+                                      *recordIndex, *counter);
     return written ? 1 : 0;
   });
 }
@@ -37,21 +37,21 @@ std::uint8_t CalCompo(std::uint16_t kind, AComposant** components, AOperation** 
     platform::LockHold hold(platform::libraryLock());
     platform::FloatingPointScope fp;
     libraryState().storeLanguage(language);
-    waveform::calCompo({.kind = kind,
-                        .components = ComponentArray(components),
-                        .operations = OperationArray(operations),
-                        .libraries = LibraryTable(libraries),
-                        .operationIndex = operationIndex,
-                        .newValues = ValueArray(newValues),
-                        .keptValues = ValueArray(keptValues),
-                        .valueCell = valueCell,
-                        .previousValues = ValueArray(previousValues),
-                        .entry = entry,
-                        .time = time,
-                        .step = step,
-                        .flags = flags,
-                        .parameters = ParameterArray(parameters),
-                        .samplingFactor = samplingFactor});
+    calCompo({.kind = kind,
+              .components = ComponentArray(components),
+              .operations = OperationArray(operations),
+              .libraries = LibraryTable(libraries),
+              .operationIndex = operationIndex,
+              .newValues = ValueArray(newValues),
+              .keptValues = ValueArray(keptValues),
+              .valueCell = valueCell,
+              .previousValues = ValueArray(previousValues),
+              .entry = entry,
+              .time = time,
+              .step = step,
+              .flags = flags,
+              .parameters = ParameterArray(parameters),
+              .samplingFactor = samplingFactor});
   });
   return 0;
 }
@@ -64,14 +64,14 @@ std::uint8_t CalOpera(AComposant** components, AOperation** operations, std::int
   guarded([&] {
     platform::LockHold hold(platform::libraryLock());
     platform::FloatingPointScope fp;
-    waveform::calOpera(fp, {.components = ComponentArray(components),
-                            .operations = OperationArray(operations),
-                            .operationIndex = operationIndex,
-                            .result = result,
-                            .samplingFactor = samplingFactor,
-                            .time = time,
-                            .step = step,
-                            .parameters = ParameterArray(parameters)});
+    calOpera(fp, {.components = ComponentArray(components),
+                  .operations = OperationArray(operations),
+                  .operationIndex = operationIndex,
+                  .result = result,
+                  .samplingFactor = samplingFactor,
+                  .time = time,
+                  .step = step,
+                  .parameters = ParameterArray(parameters)});
   });
   return 0;
 }

@@ -1,10 +1,14 @@
 // The host's floating-point environment is not ours: a host may unmask exceptions, and
 // an unmasked invalid operation, division by zero or overflow would trap inside the
 // library. An export that computes holds a FloatingPointScope: it saves the host's
-// environment, masks every exception, and puts the host's environment (flags included)
-// back on every way out. Code inside that tests status flags clears them itself. Calls out to the
-// host (messages, number-text functions, the message pump) go through callOut, which gives the host
-// its own environment for the duration of the call.
+// control and status words of both units (SSE and x87), masks every exception, and puts
+// the host's words (flags included) back on every way out. Code inside that tests status
+// flags holds a FlagSection of its own. Calls out to the host (messages, number-text
+// functions, the message pump) go through callOut, which gives the host its own
+// environment for the duration of the call.
+//
+// Nothing here puts a flag back by raising it (feraiseexcept raises through the x87 unit
+// and traps where the host unmasked it): flags are written into the status words.
 #pragma once
 
 #include <cfenv>
@@ -18,18 +22,87 @@ namespace zorvanel::platform {
 
 #if defined(__x86_64__) && defined(__SSE2__)
 
-// On x86-64 the standard <cfenv> calls save the whole x87 environment (fnstenv), some
-// 130 ns a call: more than a time step costs. Doubles are computed in SSE registers, so
-// the scope switches MXCSR and touches the x87 unit only when the host unmasked its
-// exceptions or chose a directed rounding, or a runtime function left x87 flags behind.
-// Only the Windows runtime's math functions run on the x87 unit; glibc's double functions
-// never do, so on Linux the x87 state is not ours to guard (reading it costs more than
-// the rest of the scope).
-#if defined(_WIN32)
-inline constexpr bool kRuntimeMathUsesX87 = true;
-#else
-inline constexpr bool kRuntimeMathUsesX87 = false;
-#endif
+// ---- The two units' words, read and written without an operation that can trap ---------
+namespace fpu {
+
+inline constexpr unsigned kSseMasks = 0x1F80u;     // all six exception masks
+inline constexpr unsigned kSseRounding = 0x6000u;  // 0: to nearest
+inline constexpr unsigned kSseFlags = 0x3Fu;
+inline constexpr std::uint16_t kX87Masks = 0x3F;
+inline constexpr std::uint16_t kX87Rounding = 0x0C00;
+inline constexpr std::uint16_t kX87Flags = 0x3F;
+// The flags with the stack-fault and error-summary bits: what a put-back restores.
+inline constexpr std::uint16_t kX87Exceptions = 0xFF;
+// Invalid operation, division by zero and overflow: the same bits in both status words.
+inline constexpr unsigned kFaultFlags = 0x01u | 0x04u | 0x08u;
+
+[[nodiscard]] inline std::uint16_t x87Control() noexcept {
+  std::uint16_t control;
+  asm volatile("fnstcw %0" : "=m"(control));
+  return control;
+}
+
+[[nodiscard]] inline std::uint16_t x87Status() noexcept {
+  std::uint16_t status;
+  asm volatile("fnstsw %0" : "=m"(status));
+  return status;
+}
+
+inline void setX87Control(std::uint16_t control) noexcept {
+  asm volatile("fldcw %0" : : "m"(control));
+}
+
+// Loads `control` with the exception bits of `status` in one fldenv, so that no moment
+// has our flags under the host's unmasked control word (the next x87 instruction would
+// trap).
+inline void setX87(std::uint16_t control, std::uint16_t status) noexcept {
+  struct {
+    std::uint16_t control, unused1, status, unused2;
+    std::uint32_t rest[5];
+  } environment;
+  asm volatile("fnstenv %0" : "=m"(environment));
+  environment.control = control;
+  environment.status = static_cast<std::uint16_t>((environment.status & ~kX87Exceptions) |
+                                                  (status & kX87Exceptions));
+  asm volatile("fldenv %0" : : "m"(environment));
+}
+
+// Both units' status flags, as FlagSection saves them.
+struct Flags {
+  unsigned sse;
+  std::uint16_t x87;
+};
+
+[[nodiscard]] inline bool faultFlagRaised() noexcept {
+  return ((_mm_getcsr() | x87Status()) & kFaultFlags) != 0;
+}
+
+// Clears both units' flags; fnclex waits for nothing and cannot trap.
+inline void clearFlags() noexcept {
+  _mm_setcsr(_mm_getcsr() & ~kSseFlags);
+  asm volatile("fnclex");
+}
+
+}  // namespace fpu
+
+// Saves both units' status flags and clears them; puts them back, exactly, on every way
+// out. The control words are not touched.
+class FlagSection {
+ public:
+  FlagSection() noexcept : caller_{_mm_getcsr() & fpu::kSseFlags, fpu::x87Status()} {
+    fpu::clearFlags();
+  }
+  ~FlagSection() {
+    _mm_setcsr((_mm_getcsr() & ~fpu::kSseFlags) | caller_.sse);
+    if (((fpu::x87Status() ^ caller_.x87) & fpu::kX87Exceptions) != 0)
+      fpu::setX87(fpu::x87Control(), caller_.x87);
+  }
+  FlagSection(const FlagSection&) = delete;
+  FlagSection& operator=(const FlagSection&) = delete;
+
+ private:
+  fpu::Flags caller_;
+};
 
 class FloatingPointScope {
  public:
@@ -49,68 +122,83 @@ class FloatingPointScope {
   }
 
  private:
-  static constexpr unsigned kSseMasks = 0x1F80u;     // all six exception masks
-  static constexpr unsigned kSseRounding = 0x6000u;  // 0: to nearest
-  static constexpr std::uint16_t kX87Masks = 0x3F;
-  static constexpr std::uint16_t kX87Rounding = 0x0C00;
-  static constexpr std::uint16_t kX87Flags = 0x3F;
-
+  // Both units. A host that already masks everything and rounds to nearest (the usual
+  // case) keeps its control words untouched: faults are found by checking results, and
+  // the flags are put back on leaving. Results depend on rounding to nearest, so a
+  // directed mode goes too.
+  // The x87 status word costs some 6 ns a read, each way. It is guarded wherever the x87
+  // unit can raise a flag: always on Windows, whose runtime math runs on it; on Linux,
+  // where no library code computes on it (glibc's double functions never do, and a
+  // FlagSection puts back what it touches), whenever the host's x87 control word is not
+  // ours, so that a host that unmasked it is masked and restored as on Windows.
   void enter() noexcept {
     hostMxcsr_ = _mm_getcsr();
-    // A host that already masks everything and rounds to nearest (the usual case) keeps
-    // its MXCSR untouched: faults are found by checking results, and the flags are put
-    // back on leaving. Results depend on rounding to nearest, so a directed mode goes too.
-    if ((hostMxcsr_ & (kSseMasks | kSseRounding)) != kSseMasks)
-      _mm_setcsr((hostMxcsr_ | kSseMasks) & ~kSseRounding);
-    if constexpr (kRuntimeMathUsesX87) enterX87();
-  }
-
-  void enterX87() noexcept {
-    asm volatile("fnstcw %0" : "=m"(hostX87Control_));
-    asm volatile("fnstsw %0" : "=m"(hostX87Status_));
-    if (x87NeedsOurs()) {
-      const std::uint16_t ours =
-          static_cast<std::uint16_t>((hostX87Control_ | kX87Masks) & ~kX87Rounding);
-      asm volatile("fldcw %0" : : "m"(ours));
-    }
+    if ((hostMxcsr_ & (fpu::kSseMasks | fpu::kSseRounding)) != fpu::kSseMasks)
+      _mm_setcsr((hostMxcsr_ | fpu::kSseMasks) & ~fpu::kSseRounding);
+    hostX87Control_ = fpu::x87Control();
+    const bool x87NotOurs = x87NeedsOurs();
+    guardX87_ = kRuntimeMathUsesX87 || x87NotOurs;
+    if (!guardX87_) return;
+    hostX87Status_ = fpu::x87Status();
+    if (x87NotOurs)
+      fpu::setX87Control(
+          static_cast<std::uint16_t>((hostX87Control_ | fpu::kX87Masks) & ~fpu::kX87Rounding));
   }
 
   [[nodiscard]] bool x87NeedsOurs() const noexcept {
-    return (hostX87Control_ & (kX87Masks | kX87Rounding)) != kX87Masks;
+    return (hostX87Control_ & (fpu::kX87Masks | fpu::kX87Rounding)) != fpu::kX87Masks;
   }
 
+  // The x87 flags go back with the host's control word in one step; MXCSR, whose flags
+  // never trap when loaded, in one write.
   void leave() noexcept {
-    if constexpr (kRuntimeMathUsesX87) leaveX87();
-    // Flags raised here are ours, not the host's.
+    if (guardX87_) {
+      if (((fpu::x87Status() ^ hostX87Status_) & fpu::kX87Exceptions) != 0)
+        fpu::setX87(hostX87Control_, hostX87Status_);
+      else if (x87NeedsOurs())
+        fpu::setX87Control(hostX87Control_);
+    }
     if (_mm_getcsr() != hostMxcsr_) _mm_setcsr(hostMxcsr_);
   }
 
-  void leaveX87() noexcept {
-    std::uint16_t status;
-    asm volatile("fnstsw %0" : "=m"(status));
-    if (((status ^ hostX87Status_) & kX87Flags) != 0) {
-      // x87 flags raised here: put the host's back, or an unmasked one would trap at the
-      // host's next x87 instruction.
-      struct {
-        std::uint16_t control, unused1, status, unused2;
-        std::uint32_t rest[5];
-      } environment;
-      asm volatile("fnstenv %0" : "=m"(environment));
-      environment.status = static_cast<std::uint16_t>((environment.status & ~kX87Flags) |
-                                                      (hostX87Status_ & kX87Flags));
-      environment.control = hostX87Control_;
-      asm volatile("fldenv %0" : : "m"(environment));
-    } else if (x87NeedsOurs()) {
-      asm volatile("fldcw %0" : : "m"(hostX87Control_));
-    }
-  }
+#if defined(_WIN32)
+  static constexpr bool kRuntimeMathUsesX87 = true;
+#else
+  static constexpr bool kRuntimeMathUsesX87 = false;
+#endif
 
   unsigned hostMxcsr_ = 0;
   std::uint16_t hostX87Control_ = 0;
   std::uint16_t hostX87Status_ = 0;
+  bool guardX87_ = false;
 };
 
 #else
+
+// Elsewhere the standard calls do it; no unit there traps on a flag written back.
+namespace fpu {
+inline constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+[[nodiscard]] inline bool faultFlagRaised() noexcept {
+  return std::fetestexcept(kFaultFlags) != 0;
+}
+inline void clearFlags() noexcept {
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
+}  // namespace fpu
+
+class FlagSection {
+ public:
+  FlagSection() noexcept {
+    std::fegetexceptflag(&caller_, FE_ALL_EXCEPT);
+    fpu::clearFlags();
+  }
+  ~FlagSection() { std::fesetexceptflag(&caller_, FE_ALL_EXCEPT); }
+  FlagSection(const FlagSection&) = delete;
+  FlagSection& operator=(const FlagSection&) = delete;
+
+ private:
+  std::fexcept_t caller_;
+};
 
 class FloatingPointScope {
  public:

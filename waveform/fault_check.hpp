@@ -10,12 +10,14 @@
 //   by zero), so checking each result is enough and costs no environment access;
 // - when an operand is already a NaN or an infinity (a hand-made zone), a non-finite
 //   result may be exact arithmetic (infinity times 2), so only the status flags tell;
-//   the caller's flags are saved, cleared for the section and put back afterwards.
+//   the caller's flags are saved, cleared for the section and put back afterwards, in
+//   both units (the Windows runtime's functions raise them on the x87 unit).
 #pragma once
 
 #include <cfenv>
 #include <cmath>
 
+#include "platform/floating_point.hpp"
 #include "waveform/outcome.hpp"
 
 namespace zorvanel::waveform {
@@ -57,36 +59,21 @@ struct FlaggedOperands {
   }
   [[nodiscard]] static bool faulted(double result) noexcept {
     asm volatile("" : : "m"(result) : "memory");
-    return std::fetestexcept(kFaultFlags) != 0;
+    return platform::fpu::faultFlagRaised();
   }
   // Whatever flags the function left are its own business: the next arithmetic step is
   // judged by its own flags only.
   [[nodiscard]] static bool libraryFaulted(double operand, double result) noexcept {
     asm volatile("" : : "m"(result) : "memory");
     const bool fault = libraryResultFaulted(operand, result);
-    std::feclearexcept(kFaultFlags);
+    platform::fpu::clearFlags();
     return fault;
   }
 };
 
-// Saves the caller's fault flags and clears them; puts them back on every way out.
-// fesetexceptflag is not used: mingw-w64's writes the flags into MXCSR's exception masks,
-// unmasking them. Raising a flag again is safe under the masked exceptions we run with.
-class FaultFlagSection {
- public:
-  FaultFlagSection() noexcept : caller_(std::fetestexcept(kFaultFlags)) {
-    std::feclearexcept(kFaultFlags);
-  }
-  ~FaultFlagSection() {
-    std::feclearexcept(kFaultFlags);
-    if (caller_ != 0) std::feraiseexcept(caller_);
-  }
-  FaultFlagSection(const FaultFlagSection&) = delete;
-  FaultFlagSection& operator=(const FaultFlagSection&) = delete;
-
- private:
-  int caller_;
-};
+// Saves the caller's flags of both units and clears them; puts them back on every way
+// out, without raising any (a raised flag traps where the host unmasked it).
+using FaultFlagSection = platform::FlagSection;
 
 // In registers: an initializer_list would go through memory, a stall on the hot path.
 template <class... Operands>

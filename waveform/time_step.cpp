@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 #include "waveform/evaluator.hpp"
 #include "waveform/fault_check.hpp"
@@ -15,15 +14,6 @@ constexpr std::size_t kMaxSegments = 30;
 constexpr int kColumns = 300;
 constexpr double kColumnsPerDivision = 30.0;
 constexpr double kDivisionsPerPass = 10.0;
-
-// The host's component-manager library.
-constexpr std::u16string_view kManagerLibraryName = u"wendralux.dll";
-// The Operat bit the manager walk counts.
-constexpr std::uint16_t kManagedOperationBit = 8;
-// The host's mark for a component frequency that is not set.
-constexpr double kFrequencyNotSet = 1e37;
-// The manager switch is a 16-bit number.
-constexpr double kSwitchLimit = 65536.0;
 
 using detail::Outcome;
 
@@ -195,50 +185,8 @@ Outcome detail::pointCurveValue(std::span<const double, 300> dpt, double t, doub
   return lineAt(previousTime, previousValue, kDivisionsPerPass * dt, dpt[0], tau);
 }
 
-Outcome detail::managedTimeScale(const ComponentManager& manager, const ParameterArray& parameters,
-                                 double scaleDt) noexcept {
-  // The walk counts the stopping entry too, when its own bit is set; the table's end
-  // reads as an empty entry.
-  std::int64_t managed = 0;
-  bool managerLoaded = false;
-  for (std::int64_t i = 0;; ++i) {
-    const TabLibDll* entry = manager.libraries.at(i);
-    if (entry == nullptr) break;
-    if ((entry->Operat & kManagedOperationBit) != 0) ++managed;
-    if (libraryNameIs(*entry, kManagerLibraryName) || entry->Handle == 0) {
-      managerLoaded = entry->Handle != 0;
-      break;
-    }
-  }
-
-  std::uint32_t managerSwitch = 0;
-  if (managerLoaded && managed >= 1) {
-    const double* parameter = parameters.at(ZV_PARAM_MANAGER_SWITCH(managed));
-    if (parameter == nullptr) return Outcome::none();
-    // Checked as a double: converting a NaN, an infinity or an out-of-range value to an
-    // integer is undefined.
-    if (!(*parameter >= 0.0 && *parameter < kSwitchLimit)) return Outcome::none();
-    managerSwitch = static_cast<std::uint32_t>(*parameter);
-  }
-  if (manager.typeEnvCtrl == kFrequencyNotSet) managerSwitch = 0;
-  if (managerSwitch == 0) return Outcome::of(scaleDt);
-  // One pass lasts 1 / TypeEnvCtrl seconds.
-  return finite(0.1 / manager.typeEnvCtrl);
-}
-
-Outcome detail::sourceValue(const TZonePar& zone, const ParameterArray& parameters, double t,
-                            double h, std::int32_t m, const ComponentManager* manager) noexcept {
-  const double* powerSwitchInUse = parameters.at(ZV_PARAM_POWER_SWITCH_USE);
-  if (powerSwitchInUse == nullptr) return Outcome::none();
-  if (*powerSwitchInUse == 2.0 || zone.Dfnc[ZV_DFNC_POWER] == 0) return Outcome::of(0.0);
-
-  double dt = timeScaleSeconds(zone.Dfnc[ZV_DFNC_TIME_SCALE]);
-  if (manager != nullptr) {
-    const Outcome managed = detail::managedTimeScale(*manager, parameters, dt);
-    if (!managed.ok()) return managed;
-    dt = managed.value;
-  }
-
+Outcome detail::playedValue(const TZonePar& zone, double t, double h, std::int32_t m,
+                            double dt) noexcept {
   const Outcome period = finite(kDivisionsPerPass * dt);
   if (!period.ok()) return period;
   // Played once: nothing after the pass; t exactly 10*Dt is still X = 0.

@@ -1,9 +1,11 @@
-// The source value at a simulated time: time scale, segment walk, point curve, sampling
-// and the component-manager frequency.
+// The source value at a simulated time: time scale, segment walk, point curve and
+// sampling, as pure functions of the zone and the time. The host's records (its
+// parameter array, the component manager's frequency) are read by the export side, which
+// hands in plain values.
 //
 // Every function here answers with std::optional<double>: no value means the host's call
-// ends without writing it, for an arithmetic fault (as EquaCouElec reports them) or for a
-// failed check of a host array. Time arithmetic (the position in the pass, the sampling
+// ends without writing it, for an arithmetic fault (as EquaCouElec reports them). Time
+// arithmetic (the position in the pass, the sampling
 // period) faults on any result that is not finite: its operands are the host's time,
 // step and frequency, and a NaN or an infinity there has no meaningful position.
 #pragma once
@@ -12,18 +14,11 @@
 #include <optional>
 #include <span>
 
-#include "platform/host_array.hpp"
 #include "waveform/outcome.hpp"
 #include "waveform/scales.hpp"
 #include "zorvanel/zorvanel.h"
 
 namespace zorvanel::waveform {
-
-// What the component manager needs to drive the period (CalCompo only).
-struct ComponentManager {
-  LibraryTable libraries;
-  double typeEnvCtrl;  // the component's frequency in Hz; 1e37 means not set
-};
 
 namespace detail {
 [[nodiscard]] Outcome segmentValue(const TZonePar& zone, double s, double dt) noexcept;
@@ -31,11 +26,28 @@ namespace detail {
                                       double dt) noexcept;
 [[nodiscard]] Outcome pointCurveValueByWalk(std::span<const double, 300> dpt, double t,
                                             double dt) noexcept;
-[[nodiscard]] Outcome managedTimeScale(const ComponentManager& manager,
-                                       const ParameterArray& parameters, double scaleDt) noexcept;
-[[nodiscard]] Outcome sourceValue(const TZonePar& zone, const ParameterArray& parameters, double t,
-                                  double h, std::int32_t m,
-                                  const ComponentManager* manager) noexcept;
+// The waveform played at time t, one pass lasting 10*dt: 0 after the first pass without
+// endless cycle, else the point curve or the segments (sampled every h*m seconds and
+// interpolated when m != 1).
+[[nodiscard]] Outcome playedValue(const TZonePar& zone, double t, double h, std::int32_t m,
+                                  double dt) noexcept;
+
+// The source value at time t before the generator sense. `powerSwitchUse` is the host's
+// parameter 19: 2.0 means the power switch is out of use and the source gives nothing,
+// as it does with its switch off. Dt is the zone's time scale as `timeScale` returns it
+// (an Outcome from the scale's seconds: the component manager may replace it or fault);
+// it is asked only for a source that is on.
+template <class TimeScale>
+[[nodiscard]] Outcome sourceValue(const TZonePar& zone, double powerSwitchUse, double t, double h,
+                                  std::int32_t m, const TimeScale& timeScale) noexcept {
+  if (powerSwitchUse == 2.0 || zone.Dfnc[ZV_DFNC_POWER] == 0) return Outcome::of(0.0);
+  const Outcome dt = timeScale(timeScaleSeconds(zone.Dfnc[ZV_DFNC_TIME_SCALE]));
+  if (!dt.ok()) return dt;
+  return playedValue(zone, t, h, m, dt.value);
+}
+
+// The time scale as the zone's index gives it.
+inline constexpr auto kZoneTimeScale = [](double seconds) noexcept { return Outcome::of(seconds); };
 }  // namespace detail
 
 // The value of the stored formula segments at time s (seconds), one pass lasting 10*dt:
@@ -61,26 +73,15 @@ namespace detail {
   return detail::asOptional(detail::pointCurveValueByWalk(dpt, t, dt));
 }
 
-// Dt once the component manager has had its say: 0.1 / TypeEnvCtrl when its switch is on,
-// else `scaleDt`. The switch is the host parameter 30*j, j counting the library-table
-// entries with the Operat bit of value 8 up to the entry named "wendralux.dll" (or the
-// first empty one, or the table's end). No value when that parameter is missing or is
-// not a number in [0, 65536), or when 0.1 / TypeEnvCtrl faults.
-[[nodiscard]] inline std::optional<double> managedTimeScale(const ComponentManager& manager,
-                                                            const ParameterArray& parameters,
-                                                            double scaleDt) noexcept {
-  return detail::asOptional(detail::managedTimeScale(manager, parameters, scaleDt));
-}
-
-// The source value at time t before the generator sense: 0 when host parameter 19 is
-// 2.0 or the power switch is off; 0 after the first pass without endless cycle; else the
-// point curve, or the segments (sampled every h*m seconds and interpolated when m != 1).
-// Dt comes from the time scale index, or first from the manager when one is given.
-[[nodiscard]] inline std::optional<double> sourceValue(
-    const TZonePar& zone, const ParameterArray& parameters, double t, double h, std::int32_t m,
-    const std::optional<ComponentManager>& manager = std::nullopt) noexcept {
+// The source value at time t before the generator sense, on the zone's own time scale:
+// 0 when `powerSwitchUse` (the host's parameter 19) is 2.0 or the power switch is off;
+// 0 after the first pass without endless cycle; else the point curve, or the segments
+// (sampled every h*m seconds and interpolated when m != 1).
+[[nodiscard]] inline std::optional<double> sourceValue(const TZonePar& zone, double powerSwitchUse,
+                                                       double t, double h,
+                                                       std::int32_t m) noexcept {
   return detail::asOptional(
-      detail::sourceValue(zone, parameters, t, h, m, manager ? &*manager : nullptr));
+      detail::sourceValue(zone, powerSwitchUse, t, h, m, detail::kZoneTimeScale));
 }
 
 }  // namespace zorvanel::waveform

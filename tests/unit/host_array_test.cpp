@@ -1,4 +1,4 @@
-#include "platform/host_array.hpp"
+#include "hostrecords/host_array.hpp"
 
 #include <gtest/gtest.h>
 

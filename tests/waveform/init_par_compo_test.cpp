@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "testhost/test_host.hpp"
@@ -143,6 +144,13 @@ TEST(InitParCompo, ChecksStopTheCallWithFalse) {
       {"an operation array holding null", [](SetUpHost& h) { h.operations.makeNull(); }, kComponent,
        5, 0, false},
       {"a stored count of 0", [](SetUpHost& h) { h.operations.setStoredCount(0); }, kComponent, 5,
+       0, false},
+      // A hand-made zone: a resistance that is not a number never reaches the solver.
+      {"a NaN resistance",
+       [](SetUpHost& h) { h.zone.ResInt = std::numeric_limits<double>::quiet_NaN(); }, kComponent,
+       5, 0, false},
+      {"an infinite resistance",
+       [](SetUpHost& h) { h.zone.ResInt = std::numeric_limits<double>::infinity(); }, kComponent, 5,
        0, false},
   };
   for (const StopCase& c : cases) {

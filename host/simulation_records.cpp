@@ -1,12 +1,14 @@
-#include "waveform/simulation.hpp"
+#include "host/simulation_records.hpp"
 
 #include <cmath>
 #include <optional>
 
-#include "waveform/fault_check.hpp"
+#include "host/component_manager.hpp"
+#include "platform/platform.hpp"
+#include "waveform/simulation_values.hpp"
 #include "waveform/time_step.hpp"
 
-namespace zorvanel::waveform {
+namespace zorvanel {
 
 namespace {
 
@@ -36,36 +38,7 @@ std::optional<Source> findSource(const OperationArray& operations, const Compone
   return Source{operation, component, zone};
 }
 
-using detail::Outcome;
-
-Outcome product(double factor, double value) {
-  return checkedArithmetic(
-      [=](auto check) -> Outcome {
-        const double result = check.operand(factor) * check.operand(value);
-        if (check.faulted(result)) return Outcome::none();
-        return Outcome::of(result);
-      },
-      [&] { return allFinite(factor, value); });
-}
-
-// The generator sense (+1 or -1, an integer used as a factor) times the source value.
-Outcome withSense(const TZonePar& zone, double value) {
-  return product(static_cast<double>(zone.Dfnc[ZV_DFNC_SENSE]), value);
-}
-
-template <class Function>
-Outcome amplitudeTimes(double amplitude, double phase, Function function) {
-  return checkedArithmetic(
-      [&](auto check) -> Outcome {
-        const double angle = check.operand(phase);
-        const double ratio = function(angle);
-        if (check.libraryFaulted(angle, ratio)) return Outcome::none();
-        const double part = check.operand(amplitude) * ratio;
-        if (check.faulted(part)) return Outcome::none();
-        return Outcome::of(part);
-      },
-      [&] { return allFinite(amplitude, phase); });
-}
+using waveform::detail::Outcome;
 
 // The fields both records get, and only those: every other byte stays the host's.
 void writeOperation(AOperation& record, std::uint32_t code, std::uint16_t role,
@@ -87,12 +60,30 @@ void writeLink(TLinkHead& link, std::uint32_t code, std::uint16_t operation,
   link.Terminal = terminal;
 }
 
+// The way out to the host: every value the library computes for the host's records
+// passes here. One that is not finite is a fault like any other (exact arithmetic
+// carries a NaN or an infinity from a hand-made zone without raising a flag, and a
+// circuit solver fed one computes a wrong circuit without a word); 10000, the domain
+// failure, is finite and goes through.
+Outcome forHost(Outcome computed) {
+  if (computed.ok() && !std::isfinite(computed.value)) return Outcome::none();
+  return computed;
+}
+
+// The host's parameter 19, which says whether the power switch is in use.
+const double* powerSwitchUse(const ParameterArray& parameters) {
+  return parameters.at(ZV_PARAM_POWER_SWITCH_USE);
+}
+
 Outcome currentAt(const CalCompoCall& call, const Source& source) {
+  const double* use = powerSwitchUse(call.parameters);
+  if (use == nullptr) return Outcome::none();
   const ComponentManager manager{call.libraries, source.component->TypeEnvCtrl};
-  const Outcome value = detail::sourceValue(*source.zone, call.parameters, call.time, call.step,
-                                            call.samplingFactor, &manager);
+  const Outcome value = waveform::detail::sourceValue(
+      *source.zone, *use, call.time, call.step, call.samplingFactor,
+      [&](double scaleDt) { return detail::managedTimeScale(manager, call.parameters, scaleDt); });
   if (!value.ok()) return value;
-  return withSense(*source.zone, value.value);
+  return forHost(waveform::detail::withSense(*source.zone, value.value));
 }
 
 void clearResult(TResultOpera& result) {
@@ -119,7 +110,8 @@ bool initParCompo(const ComponentArray& components, const OperationArray& operat
   if (component == nullptr) return false;
   const TZonePar* zone = zoneOf(*component);
   if (zone == nullptr) return false;
-  const double resistance = zone->ResInt;
+  const Outcome resistance = forHost(Outcome::of(zone->ResInt));
+  if (!resistance.ok()) return false;  // a hand-made zone: nothing reaches the solver
   const std::uint32_t code = component->RComposant;
 
   // The source, attached to the component's terminals 0 and 1.
@@ -143,7 +135,7 @@ bool initParCompo(const ComponentArray& components, const OperationArray& operat
   const auto sourceNumber = static_cast<std::uint16_t>(counter - 1);
   writeLink(resistor->OLink1, code, sourceNumber, 0);
   writeLink(resistor->OLink2, code, sourceNumber, 1);
-  resistor->OVal[0] = resistance;
+  resistor->OVal[0] = resistance.value;
   return true;
 }
 
@@ -206,41 +198,44 @@ void calOpera(platform::FloatingPointScope& fp, const CalOperaCall& call) noexce
   const TZonePar& zone = *source->zone;
 
   clearResult(result);
-  const Outcome twiceResistance = product(2.0, zone.ResInt);
+  const Outcome twiceResistance = forHost(waveform::detail::twiceResistance(zone));
   if (!twiceResistance.ok()) return;
   result.Resistance2 = twiceResistance.value;
 
   const double* mode = call.parameters.at(ZV_PARAM_MODE);
   if (mode == nullptr) return;
   double inPhase = 0.0;
+  Outcome quadrature = Outcome::of(0.0);
+  Outcome frequency = Outcome::of(0.0);
   if (*mode == 1.0) {
     // Time-domain mode: always the time scale, never the component manager.
-    const Outcome value = detail::sourceValue(zone, call.parameters, call.time, call.step,
-                                              call.samplingFactor, nullptr);
+    const double* use = powerSwitchUse(call.parameters);
+    if (use == nullptr) return;
+    const Outcome value = waveform::detail::sourceValue(
+        zone, *use, call.time, call.step, call.samplingFactor, waveform::detail::kZoneTimeScale);
     if (!value.ok()) return;
     inPhase = value.value;
   } else {
     // Amplitude-and-phase mode; the power switch is not consulted.
-    const double* powerSwitchInUse = call.parameters.at(ZV_PARAM_POWER_SWITCH_USE);
-    if (powerSwitchInUse == nullptr) return;
-    double quadrature = 0.0;
-    if (*powerSwitchInUse != 2.0) {
-      const double amplitude = zone.Dpt[0];
-      const double phase = zone.Dpt[1];
-      const auto cosine = amplitudeTimes(amplitude, phase, [](double x) { return std::cos(x); });
-      if (!cosine.ok()) return;
-      const auto sine = amplitudeTimes(amplitude, phase, [](double x) { return std::sin(x); });
-      if (!sine.ok()) return;
-      inPhase = cosine.value;
-      quadrature = sine.value;
+    const double* use = powerSwitchUse(call.parameters);
+    if (use == nullptr) return;
+    if (*use != 2.0) {
+      const auto parts = waveform::sinusoidParts(zone);
+      if (!parts) return;
+      inPhase = parts->inPhase;
+      quadrature = Outcome::of(parts->quadrature);
     }
-    // The quadrature part goes without the generator sense.
-    result.Quadrature = quadrature;
-    result.Frequency = zone.Dpt[2];
+    frequency = Outcome::of(zone.Dpt[2]);
   }
-  const Outcome current = withSense(zone, inPhase);
-  if (!current.ok()) return;
+  // All three or none: a fault leaves the cleared record. The quadrature part goes
+  // without the generator sense.
+  const Outcome current = forHost(waveform::detail::withSense(zone, inPhase));
+  quadrature = forHost(quadrature);
+  frequency = forHost(frequency);
+  if (!current.ok() || !quadrature.ok() || !frequency.ok()) return;
   result.Current = current.value;
+  result.Quadrature = quadrature.value;
+  result.Frequency = frequency.value;
 }
 
-}  // namespace zorvanel::waveform
+}  // namespace zorvanel

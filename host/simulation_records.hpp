@@ -1,6 +1,7 @@
 // What the simulation exports do with the host's records: the two operation records of
-// InitParCompo, the value arrays of CalCompo and the result record of CalOpera. The
-// exports in host/ take the lock and hold the floating-point scope around these.
+// InitParCompo, the value arrays of CalCompo and the result record of CalOpera, around
+// the values waveform/ computes from the zone. The exports take the lock and hold the
+// floating-point scope around these.
 //
 // Nothing is kept between calls: every call reads the operation record, the component
 // and its zone afresh. A failed check of a host array, a component never validated
@@ -9,11 +10,11 @@
 
 #include <cstdint>
 
-#include "platform/host_array.hpp"
-#include "platform/platform.hpp"
+#include "hostrecords/host_array.hpp"
+#include "platform/floating_point.hpp"
 #include "zorvanel/zorvanel.h"
 
-namespace zorvanel::waveform {
+namespace zorvanel {
 
 // Element code of a plain resistance of OVal[0] ohms, in the host's vocabulary.
 inline constexpr std::uint32_t kResistanceElementCode = 0x2E808424;
@@ -72,4 +73,4 @@ struct CalOperaCall {
 // everything is looked up again after them.
 void calOpera(platform::FloatingPointScope& fp, const CalOperaCall& call) noexcept;
 
-}  // namespace zorvanel::waveform
+}  // namespace zorvanel
