@@ -1,9 +1,10 @@
 // CalCompo and CalOpera through the loaded module over a million random host set-ups from
 // fixed seeds: every call kind, faults, non-finite and signed-zero coefficients, manager
-// tables, point curves, sampling factors, bad indices, and hosts that unmask exceptions,
-// round in a directed mode, flush to zero or come with flags raised. Each set-up adds to
-// a digest every byte the call may write and the floating-point state it returns with;
-// the digests recorded below are the behaviour that work on speed must keep bit for bit.
+// tables, point curves, sampling factors, bad indices, and hosts that unmask exceptions
+// in either unit (SSE and x87), round in a directed mode, flush to zero or come with
+// flags raised. Each set-up adds to a digest every byte the call may write and the
+// floating-point state it returns with; the digests recorded below are the behaviour
+// that work on speed must keep bit for bit.
 //
 // The digests are per platform: glibc's and the Windows runtime's sin, exp, log... may
 // differ in the last bit. After a deliberate change of behaviour, the failure message
@@ -212,6 +213,8 @@ struct Setup {
   std::uint16_t* flagsArgument = nullptr;
   TResultOpera* resultArgument = nullptr;
   unsigned hostMxcsr = 0;
+  std::uint16_t hostX87Control = 0;
+  std::uint16_t hostX87Flags = 0;
   std::uint8_t returned = 0;
 };
 
@@ -337,6 +340,23 @@ unsigned hostMxcsr(Random& random) {
   return mxcsr;
 }
 
+// The host's x87 words: often the default, else exceptions unmasked at random, another
+// precision and a directed rounding, with flags raised among the masked exceptions only
+// (an unmasked one pending would trap at the host's own next x87 instruction).
+void hostX87(Random& random, Setup& setup) {
+  constexpr std::uint16_t kDefault = 0x037F;
+  if (random.percent(40)) {
+    setup.hostX87Control = kDefault;
+  } else {
+    setup.hostX87Control = static_cast<std::uint16_t>(
+        0x0040 | random.below(64) | (random.below(4) << 8) | (random.below(4) << 10));
+  }
+  setup.hostX87Flags =
+      random.percent(30)
+          ? static_cast<std::uint16_t>(random.below(64) & setup.hostX87Control & 0x3F)
+          : 0;
+}
+
 void fillSetup(Random& random, Setup& setup) {
   fillZone(random, setup.zone);
   fillLibraries(random, setup);
@@ -345,6 +365,7 @@ void fillSetup(Random& random, Setup& setup) {
   fillOutputs(random, setup);
   fillCall(random, setup);
   setup.hostMxcsr = hostMxcsr(random);
+  hostX87(random, setup);
 }
 
 // ---- The call under the host's floating-point state --------------------------------------
@@ -356,8 +377,10 @@ void fillSetup(Random& random, Setup& setup) {
                                              Setup& s, const FpState& ours) {
   FpState host = ours;
   host.mxcsr = s.hostMxcsr;
+  host.x87Control = s.hostX87Control;
   asm volatile("" : : : "memory");
   setFpControl(host);
+  zorvanel::test::raiseX87Flags(s.hostX87Flags);
   asm volatile("" : : : "memory");
   if (s.opera) {
     s.returned = exports.calOpera(s.components.variable(), s.operations.variable(), 0, 0, 0, 0,
@@ -496,14 +519,14 @@ struct Shard {
 // clang-format off
 constexpr Shard kShards[] = {
     // seed       Linux               Win64
-    {0x5EED0001, 0xAB3D81807ABDD8C3, 0x7691C219FBE996FB},
-    {0x5EED0002, 0xFB7A06F5C044A4EF, 0x6CB9B8A0E3081E09},
-    {0x5EED0003, 0xD198489650881F83, 0xF2B1A7B5686275E8},
-    {0x5EED0004, 0xECA935BC10598A37, 0xD3EB5DD30E8DECE3},
-    {0x5EED0005, 0xCA2AD14E0DC06AA8, 0x7580DCE69845E078},
-    {0x5EED0006, 0x6AC09190145CC90A, 0x3F258AE1A4B3A7BF},
-    {0x5EED0007, 0x4D973EE990CDB3AB, 0x91CFF72F2543B13D},
-    {0x5EED0008, 0x9CFA22F04F49ED54, 0x76293DA15CAABCA9},
+    {0x5EED0001, 0x3133ED8E7A3CC804, 0x7E2C714703F8F1C5},
+    {0x5EED0002, 0x5B1BA1441D7832C0, 0x7137C6B543B80FFA},
+    {0x5EED0003, 0xD77118698B72C0A6, 0xFBE87E4BA2A8771D},
+    {0x5EED0004, 0xC26FB2C686E2CA8E, 0xBD294C961BE31259},
+    {0x5EED0005, 0xA8F112B637676B69, 0x0923C05931F18A61},
+    {0x5EED0006, 0x912DF3AA68E89EAB, 0x2C5ED973FF117BB4},
+    {0x5EED0007, 0x0D5BAA98C7786018, 0x56F7DB5137E03264},
+    {0x5EED0008, 0xDE4CEA7BF4740405, 0x82A5C85A59772C4B},
 };
 // clang-format on
 
