@@ -13,6 +13,7 @@ inline constexpr const char* kInline = "inline";
 inline constexpr const char* kMuparser = "muparser";
 inline constexpr const char* kModule = "module";
 inline constexpr const char* kLockedFloor = "locked_floor";
+inline constexpr const char* kBound = "bound";
 
 void registerEvaluatorBenchmarks();
 // Loads the module from `moduleDirectory`; when it cannot, the CalCompo benchmarks are
