@@ -46,10 +46,15 @@ void processPendingMessages();
 // The view stays valid for the life of the module.
 std::u16string_view loadString(std::uint32_t id);
 
-// The symbol bitmap "Image0" at its own size and colours: an HBITMAP on Windows, a
-// ZvPosixBitmap* on POSIX. Null when it cannot be made. The caller owns it.
-void* loadSymbolBitmap();
-// Frees a bitmap from loadSymbolBitmap; null does nothing.
+// The library's bitmap resource of that name ("Image0", "OSCILLO", "UTIL", ...; ASCII
+// case does not matter) at its own size and colours: an HBITMAP on Windows, a
+// ZvPosixBitmap* on POSIX. Null when there is none or it cannot be made. The caller owns it.
+void* loadBitmap(std::string_view name);
+// The symbol bitmap "Image0", as loadBitmap gives it.
+inline void* loadSymbolBitmap() {
+  return loadBitmap("Image0");
+}
+// Frees a bitmap from loadBitmap; null does nothing.
 void deleteBitmap(void* bitmap);
 
 // ---- Locale --------------------------------------------------------------------------

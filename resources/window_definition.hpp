@@ -31,6 +31,16 @@ enum class Alignment : std::uint8_t { Left, Right, Center };
 // default for the kind (window background, button face, window text).
 inline constexpr std::uint32_t kDefaultColour = 0xFFFFFFFFu;
 
+// The colours the two windows name, with the Windows standard values.
+inline constexpr std::uint32_t kBlack = 0x00000000u;
+inline constexpr std::uint32_t kMaroon = 0x00000080u;  // dark red
+inline constexpr std::uint32_t kGreen = 0x00008000u;
+inline constexpr std::uint32_t kLime = 0x0000FF00u;
+inline constexpr std::uint32_t kYellow = 0x0000FFFFu;
+inline constexpr std::uint32_t kWhite = 0x00FFFFFFu;
+inline constexpr std::uint32_t kWindowBackground = 0x00FFFFFFu;  // the standard scheme's
+inline constexpr std::uint32_t kButtonFace = 0x00F0F0F0u;        // system colours
+
 struct ControlDefinition {
   std::string_view name;  // the name the window's code and UI scripts use ("Calculer", "T2")
   ControlKind kind;
@@ -45,7 +55,7 @@ struct ControlDefinition {
   std::string_view picture;  // resource name of the picture (speed buttons, the image)
   std::int16_t tabOrder;     // position in the tab order of its parent; -1: not a tab stop
   std::uint32_t colour;      // background or face colour
-  std::uint32_t fontColour;
+  std::uint32_t fontColour;  // text colour; for a dial, the colour of its pointer
   std::int32_t tag;
   Alignment alignment;
   bool enabled;

@@ -15,8 +15,8 @@ std::u16string_view loadString(std::uint32_t id) {
   return found->text;
 }
 
-void* loadSymbolBitmap() {
-  return resources::decodeBitmap(resources::image0Bitmap());
+void* loadBitmap(std::string_view name) {
+  return resources::decodeBitmap(resources::bitmapFile(name));
 }
 
 void deleteBitmap(void* bitmap) {

@@ -33,8 +33,18 @@ std::u16string_view loadString(std::uint32_t id) {
   return {reinterpret_cast<const char16_t*>(text), static_cast<std::size_t>(length)};
 }
 
-void* loadSymbolBitmap() {
-  return LoadImageW(ownModule(), L"IMAGE0", IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR);
+void* loadBitmap(std::string_view name) {
+  // Resource names are upper case in the module; anything but a short ASCII name is none.
+  constexpr std::size_t kLongestName = 31;
+  if (name.empty() || name.size() > kLongestName) return nullptr;
+  wchar_t wide[kLongestName + 1] = {};
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    const bool letter = c >= 'a' && c <= 'z';
+    if (!letter && !(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9')) return nullptr;
+    wide[i] = static_cast<wchar_t>(letter ? c - 'a' + 'A' : c);
+  }
+  return LoadImageW(ownModule(), wide, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR);
 }
 
 void deleteBitmap(void* bitmap) {

@@ -4,14 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 #include "platform/platform.hpp"
 #include "resources/resource_data.hpp"
+#include "tests/resources/read_back.hpp"
 #include "zorvanel/zorvanel.h"
 
 namespace {
@@ -21,53 +17,14 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kRed = 0xFF0000;
 constexpr std::uint32_t kMagenta = 0xFF00FF;
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, rows from the top
-  std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-};
-
-// What the host would see of a bitmap from loadSymbolBitmap.
-Picture readBack(void* bitmap) {
-  Picture picture;
-#ifdef _WIN32
-  const auto handle = static_cast<HBITMAP>(bitmap);
-  BITMAP info{};
-  if (GetObjectW(handle, sizeof info, &info) == 0) return picture;
-  picture.width = info.bmWidth;
-  picture.height = info.bmHeight;
-  picture.pixels.resize(static_cast<std::size_t>(picture.width * picture.height));
-  BITMAPINFO request{};
-  request.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  request.bmiHeader.biWidth = picture.width;
-  request.bmiHeader.biHeight = -picture.height;  // rows from the top
-  request.bmiHeader.biPlanes = 1;
-  request.bmiHeader.biBitCount = 32;
-  request.bmiHeader.biCompression = BI_RGB;
-  HDC screen = GetDC(nullptr);
-  const int rows = GetDIBits(screen, handle, 0, static_cast<UINT>(picture.height),
-                             picture.pixels.data(), &request, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
-  if (rows != picture.height) picture.pixels.clear();
-  for (std::uint32_t& pixel : picture.pixels) pixel &= 0xFFFFFF;  // blue, green, red, unused
-#else
-  const auto* decoded = static_cast<const ZvPosixBitmap*>(bitmap);
-  picture.width = decoded->width;
-  picture.height = decoded->height;
-  const std::uint32_t* first = decoded->pixel;
-  picture.pixels.assign(first, first + picture.width * picture.height);
-#endif
-  return picture;
-}
-
-std::uint32_t read32(std::span<const unsigned char> bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-                                    bytes[at + 3] << 24);
-}
+using zorvanel::test::expectSpots;
+using zorvanel::test::Picture;
+using zorvanel::test::read32;
+using zorvanel::test::readBack;
+using zorvanel::test::Spot;
 
 TEST(SymbolBitmap, FileIsA16By16SixteenColourBmp) {
-  const auto file = zorvanel::resources::image0Bitmap();
+  const auto file = zorvanel::resources::bitmapFile("Image0");
   ASSERT_GE(file.size(), 54u);
   EXPECT_EQ(file[0], 'B');
   EXPECT_EQ(file[1], 'M');
@@ -97,11 +54,6 @@ class LoadedSymbol : public testing::Test {
 };
 
 TEST_F(LoadedSymbol, HasTheSymbolsPixelsAtKeySpots) {
-  struct Spot {
-    int x, y;
-    std::uint32_t colour;
-    const char* what;
-  };
   constexpr Spot kSpots[] = {
       {15, 15, kMagenta, "background, corner far from the mark"},
       {15, 0, kMagenta, "background, top-right corner"},
@@ -124,10 +76,7 @@ TEST_F(LoadedSymbol, HasTheSymbolsPixelsAtKeySpots) {
       {5, 5, kBlack, "top bar of the I"},
       {10, 10, kBlack, "bottom bar of the I"},
   };
-  for (const Spot& spot : kSpots) {
-    EXPECT_EQ(picture_.at(spot.x, spot.y), spot.colour)
-        << spot.what << " at (" << spot.x << "," << spot.y << ")";
-  }
+  expectSpots(picture_, kSpots);
 }
 
 TEST_F(LoadedSymbol, ConductorRunsTheFullHeightAndTheMarkIsThreePixels) {
