@@ -13,6 +13,7 @@ inline constexpr const char* kInline = "inline";
 inline constexpr const char* kMuparser = "muparser";
 inline constexpr const char* kModule = "module";
 inline constexpr const char* kLockedFloor = "locked_floor";
+inline constexpr const char* kBound = "bound";
 
 // The editor's screen: 31 segments over all 301 columns through CalFoncY, the same
 // evaluations as a bare loop, and the amplitude knob's whole handler (picture reload too).

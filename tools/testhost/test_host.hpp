@@ -86,9 +86,12 @@ class HostArrayBuffer {
   }
   // The host's variable holds null: an empty array.
   void makeNull() { variable_ = nullptr; }
+  // The host's variable points at the elements again.
+  void resetVariable() { variable_ = first_; }
 
   [[nodiscard]] Element** variable() noexcept { return &variable_; }
   [[nodiscard]] Element* data() noexcept { return first_; }
+  [[nodiscard]] const Element* data() const noexcept { return first_; }
   [[nodiscard]] std::size_t size() const noexcept { return count_; }
   Element& operator[](std::size_t index) {
     if (index >= count_) throw std::out_of_range("test host array index");
