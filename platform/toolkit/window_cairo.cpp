@@ -131,8 +131,9 @@ void drawControl(cairo_t* cr, const Control& c) {
       const bool down =
           c.kind == ControlKind::ToggleButton && static_cast<const ToggleButton&>(c).down;
       fill(cr, x, y, w, h, c.colour);
+      // Down: a sunken double frame, visible on any face colour.
       frame(cr, x, y, w, h, down ? kBlack : kFrame);
-      if (down) frame(cr, x + 1, y + 1, w - 2, h - 2, kBlack);
+      if (down) frame(cr, x + 1, y + 1, w - 2, h - 2, kGrey);
       if (c.kind == ControlKind::SpeedButton) {
         const Picture& glyph = static_cast<const SpeedButton&>(c).glyph;
         picture(cr, glyph, x + std::floor((w - glyph.width) / 2.0),
