@@ -133,6 +133,10 @@ TEST_F(FormTest, EachControlTakesItsOwnInput) {
     EXPECT_EQ(s.type("Coef", u"-2"), EventStatus::Done);
     EXPECT_EQ(s.find<MaskEdit>("Coef")->text, u"-2,0000e00");
     EXPECT_EQ(s.type("Ok", u"x"), EventStatus::WrongKind);
+    EXPECT_EQ(s.click("Time"), EventStatus::Done);  // an edit takes the focus
+    EXPECT_EQ(s.form().focused(), s.find<Control>("Time"));
+    EXPECT_EQ(s.click("Knob"), EventStatus::WrongKind);  // a dial is turned
+    EXPECT_EQ(s.click("List"), EventStatus::WrongKind);  // a list is chosen from
 
     EXPECT_EQ(s.clickAt("Screen", 5, 6), EventStatus::Done);
     EXPECT_EQ(s.find<Image>("Screen")->pointer, (Point{5, 6}));

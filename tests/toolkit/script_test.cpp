@@ -14,7 +14,11 @@
 #include "platform/toolkit/png.hpp"
 #include "tests/toolkit/test_window.hpp"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <objbase.h>
+#include <wincodec.h>
+#include <windows.h>
+#else
 #include <png.h>
 #endif
 
@@ -189,33 +193,86 @@ std::vector<unsigned char> fileBytes(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A PNG file's pixels as 8-bit RGB, read back with the platform's own decoder.
+struct Decoded {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+  [[nodiscard]] Colour at(int x, int y) const {
+    const auto i = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                        static_cast<std::size_t>(x));
+    return toolkit::rgb(rgb[i], rgb[i + 1], rgb[i + 2]);
+  }
+};
+
+#ifdef _WIN32
+Decoded readPng(const std::filesystem::path& file) {
+  Decoded out;
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  IWICImagingFactory* factory = nullptr;
+  IWICBitmapDecoder* decoder = nullptr;
+  IWICBitmapFrameDecode* frame = nullptr;
+  IWICBitmapSource* converted = nullptr;
+  UINT width = 0;
+  UINT height = 0;
+  if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                 IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))) &&
+      SUCCEEDED(factory->CreateDecoderFromFilename(file.c_str(), nullptr, GENERIC_READ,
+                                                   WICDecodeMetadataCacheOnDemand, &decoder)) &&
+      SUCCEEDED(decoder->GetFrame(0, &frame)) &&
+      SUCCEEDED(WICConvertBitmapSource(GUID_WICPixelFormat24bppBGR, frame, &converted)) &&
+      SUCCEEDED(converted->GetSize(&width, &height))) {
+    std::vector<BYTE> bgr(static_cast<std::size_t>(width) * height * 3);
+    if (SUCCEEDED(
+            converted->CopyPixels(nullptr, width * 3, static_cast<UINT>(bgr.size()), bgr.data()))) {
+      out.width = static_cast<int>(width);
+      out.height = static_cast<int>(height);
+      for (std::size_t i = 0; i < bgr.size(); i += 3) {
+        out.rgb.push_back(bgr[i + 2]);
+        out.rgb.push_back(bgr[i + 1]);
+        out.rgb.push_back(bgr[i]);
+      }
+    }
+  }
+  for (IUnknown* p : {static_cast<IUnknown*>(converted), static_cast<IUnknown*>(frame),
+                      static_cast<IUnknown*>(decoder), static_cast<IUnknown*>(factory)})
+    if (p != nullptr) p->Release();
+  if (SUCCEEDED(com)) CoUninitialize();
+  return out;
+}
+#else
+Decoded readPng(const std::filesystem::path& file) {
+  Decoded out;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, file.c_str()) == 0) return out;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return out;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.rgb = std::move(rgb);
+  return out;
+}
+#endif
+
 TEST_F(ScriptTest, SavesTheScreenPictureAsAPngOfItsExactPixels) {
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "zv-screen.png";
   std::filesystem::remove(file);
   EXPECT_EQ(run("click Screen 4 5\nsave screen Screen " + file.string() + "\n"), "");
   const std::vector<unsigned char> bytes = fileBytes(file);
-  ASSERT_GT(bytes.size(), 33u);
   const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  ASSERT_GT(bytes.size(), sizeof signature);
   EXPECT_TRUE(std::equal(std::begin(signature), std::end(signature), bytes.begin()));
-  // IHDR: width and height, big-endian, right after the chunk header.
-  EXPECT_EQ(bytes[16 + 3], 20);
-  EXPECT_EQ(bytes[20 + 3], 10);
-#ifndef _WIN32
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_NE(png_image_begin_read_from_file(&image, file.c_str()), 0);
-  image.format = PNG_FORMAT_RGB;
-  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
-  ASSERT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0);
+  const Decoded png = readPng(file);
   const Picture& picture = form.find<Image>("Screen")->canvas.picture;
-  for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-    const Colour c = picture.pixels[i];
-    ASSERT_EQ(rgb[3 * i], redOf(c)) << i;
-    ASSERT_EQ(rgb[3 * i + 1], greenOf(c)) << i;
-    ASSERT_EQ(rgb[3 * i + 2], blueOf(c)) << i;
-  }
-  EXPECT_EQ(rgb[3 * (5 * 20 + 4) + 1], 255);  // the lime pixel
-#endif
+  ASSERT_EQ(png.width, picture.width);
+  ASSERT_EQ(png.height, picture.height);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      ASSERT_EQ(png.at(x, y), picture.at(x, y)) << x << "," << y;
+  EXPECT_EQ(png.at(4, 5), kLime);
+  EXPECT_EQ(png.at(3, 2), kWhite);
   std::filesystem::remove(file);
 }
 
@@ -229,30 +286,16 @@ TEST_F(ScriptTest, SavesTheWholeWindowWhereTheBuildCanDrawIt) {
     return;
   }
   EXPECT_EQ(errors, "");
-  const std::vector<unsigned char> bytes = fileBytes(file);
-  ASSERT_GT(bytes.size(), 33u);
-  EXPECT_EQ(bytes[1], 'P');
-  EXPECT_EQ(bytes[16 + 2] * 256 + bytes[16 + 3], 370);
-  EXPECT_EQ(bytes[20 + 2] * 256 + bytes[20 + 3], 160);
-#ifndef _WIN32
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_NE(png_image_begin_read_from_file(&image, file.c_str()), 0);
-  image.format = PNG_FORMAT_RGB;
-  std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-  ASSERT_NE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr), 0);
-  auto at = [&](int x, int y) {
-    const std::size_t i = 3 * (static_cast<std::size_t>(y) * 370 + static_cast<std::size_t>(x));
-    return rgb(pixels[i], pixels[i + 1], pixels[i + 2]);
-  };
+  const Decoded png = readPng(file);
+  ASSERT_EQ(png.width, 370);
+  ASSERT_EQ(png.height, 160);
   // The screen picture at its place, pixel for pixel; the label's and the sticky
-  // button's own colours.
-  EXPECT_EQ(at(0 + 3, 120 + 2), kWhite);
-  EXPECT_EQ(at(0 + 4, 120 + 2), kBlack);
-  EXPECT_EQ(at(228, 133), kYellow);
-  EXPECT_EQ(at(304, 14), kBlack);
-  EXPECT_EQ(at(369, 159), kButtonFace);
-#endif
+  // button's own colours; the form's background.
+  EXPECT_EQ(png.at(0 + 3, 120 + 2), kWhite);
+  EXPECT_EQ(png.at(0 + 4, 120 + 2), kBlack);
+  EXPECT_EQ(png.at(228, 133), kYellow);
+  EXPECT_EQ(png.at(304, 14), kBlack);
+  EXPECT_EQ(png.at(369, 159), kButtonFace);
   std::filesystem::remove(file);
 }
 
