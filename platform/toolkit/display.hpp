@@ -35,11 +35,12 @@ class Display {
   virtual void cursorChanged(Cursor) {}
 };
 
-// The display in use. Chosen at first use when none was installed: the script-file
-// display when ZORVANEL_UI_SCRIPT names a file, else none.
+// The display in use. Unless one was installed, it follows the environment: the
+// script-file display while ZORVANEL_UI_SCRIPT names a file (chosen again when the
+// variable changes, so a host may name another script between two windows), else none.
 Display& display();
 
-// Installs a display (null: choose again at the next use) and hands back the previous
+// Installs a display (null: follow the environment again) and hands back the previous
 // one. Tests install theirs with DisplayOverride.
 std::unique_ptr<Display> installDisplay(std::unique_ptr<Display> replacement);
 

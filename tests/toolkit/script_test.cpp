@@ -161,30 +161,32 @@ TEST(ScriptFile, AFileThatCannotBeReadClosesEveryFormAtOnce) {
   EXPECT_EQ(errors.str(), "no-such-dir/none.ui: cannot read the script\n");
 }
 
-TEST(ScriptFile, IsChosenWhenTheVariableNamesAFile) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "zv-choice.ui";
-  std::ofstream(file) << "click Ok\n";
+void setScriptVariable(const std::filesystem::path& file) {
 #ifdef _WIN32
   _wputenv_s(L"ZORVANEL_UI_SCRIPT", file.wstring().c_str());
 #else
-  setenv(kScriptVariable, file.c_str(), 1);
+  if (file.empty())
+    unsetenv(kScriptVariable);
+  else
+    setenv(kScriptVariable, file.c_str(), 1);
 #endif
-  {
-    DisplayOverride chooseAgain(nullptr);
-    EXPECT_EQ(display().name(), "script");
-    Form form(application(), kTestWindow);
-    form.find<Button>("Ok")->onClick = [&form] { form.close(); };
-    EXPECT_EQ(form.showModal(), CloseReason::Code);
-  }
-#ifdef _WIN32
-  _wputenv_s(L"ZORVANEL_UI_SCRIPT", L"");
-#else
-  unsetenv(kScriptVariable);
-#endif
-  {
-    DisplayOverride chooseAgain(nullptr);
-    EXPECT_EQ(display().name(), "none");
-  }
+}
+
+TEST(ScriptFile, IsChosenWhileTheVariableNamesAFile) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "zv-choice.ui";
+  std::ofstream(file) << "click Ok\n";
+  DisplayOverride followTheEnvironment(nullptr);
+  setScriptVariable(file);
+  EXPECT_EQ(display().name(), "script");
+  Form form(application(), kTestWindow);
+  form.find<Button>("Ok")->onClick = [&form] { form.close(); };
+  EXPECT_EQ(form.showModal(), CloseReason::Code);      // the script's click
+  EXPECT_EQ(form.showModal(), CloseReason::CloseBox);  // the script has ended
+  setScriptVariable({});
+  EXPECT_EQ(display().name(), "none");
+  setScriptVariable(file);  // named again: read afresh
+  EXPECT_EQ(form.showModal(), CloseReason::Code);
+  setScriptVariable({});
   std::filesystem::remove(file);
 }
 
