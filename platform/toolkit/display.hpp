@@ -3,7 +3,10 @@
 //   - none: a modal form closes at once as if its close box had been pressed;
 //   - scripted (scripted_display.hpp): a C++ test drives each modal form step by step;
 //   - script file: the file named by ZORVANEL_UI_SCRIPT drives the forms (docs/UI-SCRIPT.md);
-//   - later, native windows (Win32, X11) beside these.
+//   - later, native windows (Win32, X11) beside these. Such a display creates its window
+//     owned by Application::handle(), draws the controls from their state, turns its
+//     window messages into Events for Form::handle and runs its message loop in runModal
+//     until the form has closed; the forms' code does not change.
 #pragma once
 
 #include <cstdint>
