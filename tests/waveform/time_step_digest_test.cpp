@@ -228,10 +228,12 @@ void fillLibraries(Random& random, Setup& setup) {
                                        ""};
   for (std::size_t i = 0; i < setup.libraries.size(); ++i) {
     const bool manager = random.percent(30);
-    zorvanel::testhost::setLibraryEntry(
-        setup.libraries[i], manager ? "wendralux.dll" : random.pick(kNames),
-        random.percent(85) ? 0x10000u + i : 0,
-        static_cast<std::uint16_t>(random.percent(50) ? 8 : random.below(65536)));
+    // One draw a statement: the order in which a call's arguments are evaluated is the
+    // compiler's, and the digest must not depend on it.
+    const auto operat = static_cast<std::uint16_t>(random.percent(50) ? 8 : random.below(65536));
+    const std::uintptr_t handle = random.percent(85) ? 0x10000u + i : 0;
+    const char* name = manager ? "wendralux.dll" : random.pick(kNames);
+    zorvanel::testhost::setLibraryEntry(setup.libraries[i], name, handle, operat);
   }
   setCount(random, setup.libraries);
 }
@@ -333,8 +335,9 @@ unsigned hostMxcsr(Random& random) {
   constexpr unsigned kDefault = 0x1F80;
   const unsigned flags = random.percent(30) ? static_cast<unsigned>(random.below(64)) : 0;
   if (random.percent(40)) return kDefault | flags;
-  unsigned mxcsr = (static_cast<unsigned>(random.below(64)) << 7) |
-                   (static_cast<unsigned>(random.below(4)) << 13) | flags;
+  const unsigned masks = static_cast<unsigned>(random.below(64)) << 7;
+  const unsigned rounding = static_cast<unsigned>(random.below(4)) << 13;
+  unsigned mxcsr = masks | rounding | flags;
   if (random.percent(30)) mxcsr |= 1u << 15;  // flush to zero
   if (random.percent(30)) mxcsr |= 1u << 6;   // denormals are zero
   return mxcsr;
@@ -348,8 +351,10 @@ void hostX87(Random& random, Setup& setup) {
   if (random.percent(40)) {
     setup.hostX87Control = kDefault;
   } else {
-    setup.hostX87Control = static_cast<std::uint16_t>(
-        0x0040 | random.below(64) | (random.below(4) << 8) | (random.below(4) << 10));
+    const std::uint32_t masks = random.below(64);
+    const std::uint32_t precision = random.below(4) << 8;
+    const std::uint32_t rounding = random.below(4) << 10;
+    setup.hostX87Control = static_cast<std::uint16_t>(0x0040 | masks | precision | rounding);
   }
   setup.hostX87Flags =
       random.percent(30)
