@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "tests/support/bmp_file.hpp"
@@ -29,6 +30,7 @@ void expectWhiteExactly(const Canvas& canvas, const std::vector<Point>& white) {
 }
 
 TEST(Canvas, LineToLeavesTheEndPixelUnset) {
+  constexpr int kFar = std::numeric_limits<int>::max();
   struct Case {
     const char* what;
     Point from, to;
@@ -46,6 +48,12 @@ TEST(Canvas, LineToLeavesTheEndPixelUnset) {
       {"to the pen position", {3, 3}, {3, 3}, {}},
       {"clipped at the left", {-2, 1}, {3, 1}, {{0, 1}, {1, 1}, {2, 1}}},
       {"wholly outside",      {-5, -5}, {-1, -9}, {}},
+      // Ends anywhere in the 32-bit plane (a hand-made zone): drawn at once, no overflow.
+      {"to a far row",        {2, 3}, {2, kFar}, {{2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7}}},
+      {"from a far row",      {2, -kFar}, {2, 4}, {{2, 0}, {2, 1}, {2, 2}, {2, 3}}},
+      {"across the plane",    {-kFar, 1}, {kFar, 1}, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}},
+      {"far diagonal",        {-kFar, -kFar}, {kFar, kFar}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}}},
+      {"far and outside",     {-kFar, -3}, {kFar, -3}, {}},
   };
   // clang-format on
   for (const Case& c : cases) {
