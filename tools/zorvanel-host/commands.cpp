@@ -232,46 +232,37 @@ int runSimulate(int argc, char** argv) {
                                  : ",load_in_phase_A,load_quadrature_A";
   csv.write(header + "\n");
 
-  Statistics current, quadrature, load;
-  PlotTrace currentTrace(kPlotColumns, options.tEnd);
-  PlotTrace quadratureTrace(kPlotColumns, options.tEnd);
-  std::int64_t faults = 0, disagreements = 0;
-  double frequency = 0;
+  RunTotals totals(options.tEnd);
   ProgressBar progress(steps,
                        arguments.has("progress") || (steps >= 200'000 && stderrIsTerminal()));
   CsvRow row;
   const auto started = std::chrono::steady_clock::now();
-  for (std::int64_t k = 0; k < steps; ++k) {
-    progress.reached(k);
-    const double t = static_cast<double>(k) * options.step;
-    const StepValues values = circuit.step(t, options.step, options.samplingFactor);
-    row.time(t);
-    row.value(values.current, !values.fault);
-    if (values.fault) {
-      ++faults;
-    } else {
-      current.add(values.current);
-      currentTrace.add(t, values.current);
-    }
-    if (!values.callsAgree) ++disagreements;
-    if (!options.timeDomain) {
-      row.value(values.quadrature);
-      row.value(values.frequency);
-      quadrature.add(values.quadrature);
-      quadratureTrace.add(t, values.quadrature);
-      frequency = values.frequency;
-    }
-    if (options.load) {
-      row.value(values.current * loadShare, !values.fault);
-      row.value(options.timeDomain ? values.current * loadShare * *options.load
-                                   : values.quadrature * loadShare);
-      if (!values.fault) load.add(values.current * loadShare);
-    }
-    csv.write(row.finish());
-  }
+  runTransient(circuit, options, steps, loadShare, totals, progress,
+               [&](double t, const StepValues& values) {
+                 row.time(t);
+                 row.value(values.current, !values.fault);
+                 if (!options.timeDomain) {
+                   row.value(values.quadrature);
+                   row.value(values.frequency);
+                 }
+                 if (options.load) {
+                   row.value(values.current * loadShare, !values.fault);
+                   row.value(options.timeDomain ? values.current * loadShare * *options.load
+                                                : values.quadrature * loadShare,
+                             !values.fault);
+                 }
+                 csv.write(row.finish());
+               });
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  progress.finish();
+  const Statistics& current = totals.current;
+  const Statistics& quadrature = totals.quadrature;
+  const Statistics& load = totals.load;
+  const std::int64_t faults = totals.faults;
+  const std::int64_t disagreements = totals.disagreements;
+  const double frequency = totals.frequency;
+  PlotTrace& currentTrace = totals.currentTrace;
+  PlotTrace& quadratureTrace = totals.quadratureTrace;
 
   // The plot is drawn before either file is put in place: both appear, or neither.
   std::unique_ptr<OutputFile> png;

@@ -13,7 +13,7 @@ namespace zorvanel::hosttool {
 [[nodiscard]] bool plotAvailable() noexcept;
 
 // Pixel columns of the plot area: a PlotTrace for writePlot has this many columns.
-inline constexpr std::size_t kPlotColumns = 880;
+inline constexpr std::size_t kPlotColumns = RunTotals::kTraceColumns;
 
 struct PlotSeries {
   std::string name;  // the legend's text

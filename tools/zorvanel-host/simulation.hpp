@@ -167,4 +167,42 @@ class ProgressBar {
   std::int64_t next_;
 };
 
+// What the loop gathers besides the rows: the summary's figures and the plot's traces.
+struct RunTotals {
+  explicit RunTotals(double tEnd)
+      : currentTrace(kTraceColumns, tEnd), quadratureTrace(kTraceColumns, tEnd) {}
+  static constexpr std::size_t kTraceColumns = 880;  // the plot area's width in pixels
+  Statistics current, quadrature, load;
+  PlotTrace currentTrace, quadratureTrace;
+  std::int64_t faults = 0, disagreements = 0;
+  double frequency = 0;
+};
+
+// The host's transient loop: `steps` steps of CalCompo and CalOpera at t = k * h, each
+// step's values gathered into `totals` and handed to row(t, values).
+template <class Row>
+void runTransient(SourceCircuit& circuit, const SimulationOptions& options, std::int64_t steps,
+                  double loadShare, RunTotals& totals, ProgressBar& progress, Row&& row) {
+  for (std::int64_t k = 0; k < steps; ++k) {
+    progress.reached(k);
+    const double t = static_cast<double>(k) * options.step;
+    const StepValues values = circuit.step(t, options.step, options.samplingFactor);
+    if (values.fault) {
+      ++totals.faults;
+    } else {
+      totals.current.add(values.current);
+      totals.currentTrace.add(t, values.current);
+      if (options.load) totals.load.add(values.current * loadShare);
+    }
+    if (!values.callsAgree) ++totals.disagreements;
+    if (!options.timeDomain) {
+      totals.quadrature.add(values.quadrature);
+      totals.quadratureTrace.add(t, values.quadrature);
+      totals.frequency = values.frequency;
+    }
+    row(t, values);
+  }
+  progress.finish();
+}
+
 }  // namespace zorvanel::hosttool
