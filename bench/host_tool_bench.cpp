@@ -71,7 +71,7 @@ void registerHostToolBenchmarks(const std::filesystem::path& moduleDirectory) {
   });
   add(kHostToolCalCompo, [](ToolHost& host) {
     for (std::int64_t k = 0; k < kSteps; ++k)
-      benchmark::DoNotOptimize(host.circuit.calCompoOnly(static_cast<double>(k) * kStep, kStep, 1));
+      benchmark::DoNotOptimize(host.circuit.calCompo(static_cast<double>(k) * kStep, kStep, 1));
   });
 }
 

@@ -1,5 +1,6 @@
 // The plot through Cairo's image surface and its PNG writer.
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <array>
@@ -53,6 +54,18 @@ void showText(cairo_t* cr, const std::string& text, double x, double y, double a
   cairo_show_text(cr, text.c_str());
 }
 
+// Cairo's and fontconfig's caches live until the process ends; the plot is the tool's one
+// use of them, so they are let go once it is written and a leak checker sees none.
+struct FontCaches {
+  FontCaches() = default;
+  FontCaches(const FontCaches&) = delete;
+  FontCaches& operator=(const FontCaches&) = delete;
+  ~FontCaches() {
+    cairo_debug_reset_static_data();
+    FcFini();
+  }
+};
+
 struct PngSink {
   OutputFile* file;
   std::exception_ptr error;
@@ -72,6 +85,8 @@ cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned in
 }  // namespace
 
 void writePlot(const PlotRequest& request, OutputFile& file) {
+  // Declared first: released after the surface and the context.
+  const FontCaches caches;
   const std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface(
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight), &cairo_surface_destroy);
   const std::unique_ptr<cairo_t, void (*)(cairo_t*)> context(cairo_create(surface.get()),

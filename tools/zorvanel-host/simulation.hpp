@@ -50,12 +50,7 @@ class SourceCircuit {
   [[nodiscard]] double internalResistance() { return operations_[1].OVal[0]; }
 
   StepValues step(double t, double h, std::int32_t m) {
-    double cell = kNotWritten;
-    std::uint16_t flags = 0;
-    api_.CalCompo(ZV_CALL_STEP, components_.variable(), operations_.variable(), language_,
-                  libraries_, 0, newValues_.variable(), keptValues_.variable(), &cell,
-                  previousValues_.variable(), 0, 0, 0, t, 0, h, 0, 0, 0, 0, &flags,
-                  parameters_.variable(), m);
+    const double cell = calCompo(t, h, m);
     // The host's previous value for the next step is the one just computed.
     previousValues_.data()[0] = newValues_.data()[0];
     TResultOpera result{};
@@ -69,8 +64,9 @@ class SourceCircuit {
     return {result.Current, result.Quadrature, result.Frequency, false, true};
   }
 
-  // CalCompo alone, as the benchmark's reference: the value cell.
-  double calCompoOnly(double t, double h, std::int32_t m) {
+  // CalCompo alone (the benchmark's reference too): the value cell, NaN when the call
+  // wrote nothing.
+  double calCompo(double t, double h, std::int32_t m) {
     double cell = kNotWritten;
     std::uint16_t flags = 0;
     api_.CalCompo(ZV_CALL_STEP, components_.variable(), operations_.variable(), language_,
