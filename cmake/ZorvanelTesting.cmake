@@ -8,7 +8,8 @@ function(zorvanel_add_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} zorvanel_gtest_main zorvanel_options
                         zorvanel_warnings)
-  set(properties ENVIRONMENT "ZORVANEL_MODULE_DIR=${PROJECT_BINARY_DIR}/modules")
+  # DISPLAY emptied: a developer's own screen never gets a window that waits for a user.
+  set(properties ENVIRONMENT "ZORVANEL_MODULE_DIR=${PROJECT_BINARY_DIR}/modules;DISPLAY=")
   if(CMAKE_CROSSCOMPILING)
     list(APPEND properties FIXTURES_REQUIRED wine_server)
   endif()

@@ -7,6 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
+# Windows open only on the virtual X server the tests start (tools/xvfb.sh), never on the
+# screen of whoever runs this.
+unset DISPLAY
 
 steps=("$@")
 if [ ${#steps[@]} -eq 0 ]; then

@@ -6,6 +6,9 @@
 #include "platform/platform.hpp"
 #include "platform/toolkit/form.hpp"
 #include "platform/toolkit/script_file_display.hpp"
+#ifndef _WIN32
+#include "platform/toolkit/x11_display.hpp"
+#endif
 
 namespace zorvanel::toolkit {
 
@@ -45,6 +48,17 @@ std::filesystem::path::string_type scriptVariable() {
   return value != nullptr ? value : std::filesystem::path::string_type();
 }
 
+// The platform's own windows when it can show them, else none. A native display that
+// cannot open has said why on standard error.
+std::unique_ptr<Display> nativeDisplay() {
+#ifdef _WIN32
+  std::unique_ptr<Display> native;
+#else
+  std::unique_ptr<Display> native = makeX11Display(std::cerr);
+#endif
+  return native ? std::move(native) : makeNoDisplay();
+}
+
 }  // namespace
 
 std::unique_ptr<Display> makeNoDisplay() {
@@ -58,7 +72,7 @@ Display& display() {
   if (!c.display || c.fromEnvironment) {
     std::filesystem::path::string_type script = scriptVariable();
     if (!c.display || script != c.script) {
-      c.display = script.empty() ? makeNoDisplay()
+      c.display = script.empty() ? nativeDisplay()
                                  : makeScriptFileDisplay(std::filesystem::path(script), std::cerr);
       c.fromEnvironment = true;
       c.script = std::move(script);

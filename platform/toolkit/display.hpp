@@ -3,10 +3,11 @@
 //   - none: a modal form closes at once as if its close box had been pressed;
 //   - scripted (scripted_display.hpp): a C++ test drives each modal form step by step;
 //   - script file: the file named by ZORVANEL_UI_SCRIPT drives the forms (docs/UI-SCRIPT.md);
-//   - later, native windows (Win32, X11) beside these. Such a display creates its window
-//     owned by Application::handle(), draws the controls from their state, turns its
-//     window messages into Events for Form::handle and runs its message loop in runModal
-//     until the form has closed; the forms' code does not change.
+//   - native windows: X11 on Linux (x11_display.hpp). Such a display creates its window
+//     (owned by Application::handle() where the platform has owners), draws the controls
+//     from their state, turns its window messages into Events for Form::handle and runs
+//     its message loop in runModal until the form has closed; the forms' code does not
+//     change.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +41,9 @@ class Display {
 
 // The display in use. Unless one was installed, it follows the environment: the
 // script-file display while ZORVANEL_UI_SCRIPT names a file (chosen again when the
-// variable changes, so a host may name another script between two windows), else none.
+// variable changes, so a host may name another script between two windows), else the
+// native display when one can open (Linux: DISPLAY set and the connection made), else
+// none. A native display that cannot open leaves one line on standard error.
 Display& display();
 
 // Installs a display (null: follow the environment again) and hands back the previous

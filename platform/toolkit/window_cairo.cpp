@@ -1,60 +1,26 @@
-// Whole windows to PNG with Cairo: every control drawn plainly, as a picture of what the
-// form holds rather than a copy of any platform's look. Texts use the DejaVu Sans font.
+// Whole windows drawn with Cairo, for PNG files and the live X11 window: every control
+// drawn plainly, as a picture of what the form holds (the focused control with a dotted
+// frame) rather than a copy of any platform's look. Texts use the DejaVu Sans font.
 //
 // Cairo is loaded when the first window picture is asked for, never with the module: a
 // host without it still loads us, and its pixel library (pixman), which keeps state set
 // up at load for the life of the process, is never unloaded under the host's feet.
-#include <cairo.h>
+#include "platform/toolkit/window_cairo.hpp"
+
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "platform/toolkit/form.hpp"
 #include "platform/toolkit/png.hpp"
 #include "platform/unicode.hpp"
 
 namespace zorvanel::toolkit {
-
-namespace {
-
-#define ZV_CAIRO_FUNCTIONS(X) \
-  X(arc)                      \
-  X(clip)                     \
-  X(close_path)               \
-  X(create)                   \
-  X(destroy)                  \
-  X(fill)                     \
-  X(fill_preserve)            \
-  X(font_extents)             \
-  X(image_surface_create)     \
-  X(line_to)                  \
-  X(move_to)                  \
-  X(rectangle)                \
-  X(restore)                  \
-  X(save)                     \
-  X(select_font_face)         \
-  X(set_antialias)            \
-  X(set_font_size)            \
-  X(set_line_width)           \
-  X(set_source_rgb)           \
-  X(show_text)                \
-  X(status)                   \
-  X(status_to_string)         \
-  X(stroke)                   \
-  X(surface_destroy)          \
-  X(surface_flush)            \
-  X(surface_write_to_png)     \
-  X(text_extents)
-
-struct CairoLibrary {
-#define ZV_CAIRO_MEMBER(name) decltype(&::cairo_##name) name = nullptr;
-  ZV_CAIRO_FUNCTIONS(ZV_CAIRO_MEMBER)
-#undef ZV_CAIRO_MEMBER
-  bool loaded = false;
-};
 
 const CairoLibrary& cairo() {
   static const CairoLibrary library = [] {
@@ -68,31 +34,33 @@ const CairoLibrary& cairo() {
     ZV_CAIRO_FUNCTIONS(ZV_CAIRO_LOAD)
 #undef ZV_CAIRO_LOAD
     functions.loaded = all;
+    // Only the live X11 window needs this one; a Cairo built without Xlib still draws PNGs.
+    functions.xlib_surface_create = reinterpret_cast<decltype(functions.xlib_surface_create)>(
+        dlsym(handle, "cairo_xlib_surface_create"));
     return functions;
   }();
   return library;
 }
 
-constexpr double kFontSize = 11.0;
-constexpr Colour kFrame = rgb(160, 160, 160);
-constexpr Colour kDisabledText = rgb(128, 128, 128);
+namespace {
 
-struct CairoFree {
-  void operator()(cairo_t* c) const { cairo().destroy(c); }
-  void operator()(cairo_surface_t* s) const { cairo().surface_destroy(s); }
-};
+constexpr double kFontSize = 11.0;
+constexpr Colour kFrame = kFrameColour;
+constexpr Colour kDisabledText = rgb(128, 128, 128);
 
 void setColour(cairo_t* cr, Colour c) {
   cairo().set_source_rgb(cr, redOf(c) / 255.0, greenOf(c) / 255.0, blueOf(c) / 255.0);
 }
 
-void fill(cairo_t* cr, double x, double y, double w, double h, Colour c) {
+}  // namespace
+
+void fillBox(cairo_t* cr, double x, double y, double w, double h, Colour c) {
   setColour(cr, c);
   cairo().rectangle(cr, x, y, w, h);
   cairo().fill(cr);
 }
 
-void frame(cairo_t* cr, double x, double y, double w, double h, Colour c) {
+void frameBox(cairo_t* cr, double x, double y, double w, double h, Colour c) {
   setColour(cr, c);
   cairo().set_line_width(cr, 1.0);
   cairo().rectangle(cr, x + 0.5, y + 0.5, w - 1.0, h - 1.0);
@@ -100,7 +68,7 @@ void frame(cairo_t* cr, double x, double y, double w, double h, Colour c) {
 }
 
 // A caption without its accelerator marks ("&Valider" shows "Valider"; "&&" is one "&").
-std::string shown(std::u16string_view caption) {
+std::string shownText(std::u16string_view caption) {
   std::u16string out;
   for (std::size_t i = 0; i < caption.size(); ++i) {
     if (caption[i] == u'&' && i + 1 < caption.size()) ++i;
@@ -110,8 +78,8 @@ std::string shown(std::u16string_view caption) {
 }
 
 // Writes `text` in the box, vertically centred, aligned as asked.
-void text(cairo_t* cr, const std::string& utf8, double x, double y, double w, double h,
-          Alignment alignment, Colour colour) {
+void textInBox(cairo_t* cr, const std::string& utf8, double x, double y, double w, double h,
+               Alignment alignment, Colour colour) {
   if (utf8.empty()) return;
   cairo_text_extents_t extents;
   cairo().text_extents(cr, utf8.c_str(), &extents);
@@ -130,48 +98,78 @@ void text(cairo_t* cr, const std::string& utf8, double x, double y, double w, do
   cairo().restore(cr);
 }
 
+double textWidth(cairo_t* cr, const std::string& utf8) {
+  cairo_text_extents_t extents;
+  cairo().text_extents(cr, utf8.c_str(), &extents);
+  return extents.x_advance;
+}
+
+namespace {
+
+// The picture's exact pixels, painted as one image.
 void picture(cairo_t* cr, const Picture& p, double x, double y) {
   if (p.empty()) return;
-  for (int row = 0; row < p.height; ++row)
-    for (int column = 0; column < p.width; ++column)
-      fill(cr, x + column, y + row, 1, 1, p.at(column, row));
+  const int stride = cairo().format_stride_for_width(CAIRO_FORMAT_RGB24, p.width);
+  std::vector<unsigned char> data(static_cast<std::size_t>(stride) * p.height);
+  for (int row = 0; row < p.height; ++row) {
+    auto* line =
+        reinterpret_cast<std::uint32_t*>(data.data() + static_cast<std::size_t>(row) * stride);
+    for (int column = 0; column < p.width; ++column) {
+      const Colour c = p.at(column, row);
+      line[column] = (std::uint32_t{redOf(c)} << 16) | (std::uint32_t{greenOf(c)} << 8) | blueOf(c);
+    }
+  }
+  CairoSurface image(cairo().image_surface_create_for_data(data.data(), CAIRO_FORMAT_RGB24, p.width,
+                                                           p.height, stride));
+  cairo().save(cr);
+  cairo().set_source_surface(cr, image.get(), x, y);
+  cairo().rectangle(cr, x, y, p.width, p.height);
+  cairo().fill(cr);
+  cairo().restore(cr);
+}
+
+// The focused control: a dotted frame just inside it.
+void focusFrame(cairo_t* cr, const Box& b) {
+  if (b.width < 6 || b.height < 6) return;
+  const double dash[] = {1.0, 1.0};
+  cairo().save(cr);
+  cairo().set_dash(cr, dash, 2, 0.0);
+  frameBox(cr, b.x + 2, b.y + 2, b.width - 4, b.height - 4, kBlack);
+  cairo().restore(cr);
 }
 
 void drawControl(cairo_t* cr, const Control& c) {
-  double x = 0;
-  double y = 0;
-  for (const Control* at = &c; at != nullptr; at = at->parent) {
-    x += at->left;
-    y += at->top;
-  }
+  const Box place = boxOf(c);
+  const double x = place.x;
+  const double y = place.y;
   const double w = c.width;
   const double h = c.height;
   const Colour ink = c.usable() ? c.fontColour : kDisabledText;
-  const std::string caption = shown(c.text);
+  const std::string caption = shownText(c.text);
   switch (c.kind) {
     case ControlKind::Label:
-      fill(cr, x, y, w, h, c.colour);
-      text(cr, caption, x, y, w, h, c.alignment, ink);
+      fillBox(cr, x, y, w, h, c.colour);
+      textInBox(cr, caption, x, y, w, h, c.alignment, ink);
       break;
     case ControlKind::Edit:
     case ControlKind::MaskEdit:
-      fill(cr, x, y, w, h, c.colour);
-      frame(cr, x, y, w, h, kFrame);
-      text(cr, caption, x + 1, y, w - 2, h, c.alignment, ink);
+      fillBox(cr, x, y, w, h, c.colour);
+      frameBox(cr, x, y, w, h, kFrame);
+      textInBox(cr, caption, x + 1, y, w - 2, h, c.alignment, ink);
       break;
     case ControlKind::ComboBox:
-      fill(cr, x, y, w, h, c.colour);
-      frame(cr, x, y, w, h, kFrame);
-      frame(cr, x + w - h, y, h, h, kFrame);
-      text(cr, caption, x + 1, y, w - h - 2, h, Alignment::Left, ink);
-      text(cr, "\u25BE", x + w - h, y, h, h, Alignment::Center, ink);
+      fillBox(cr, x, y, w, h, c.colour);
+      frameBox(cr, x, y, w, h, kFrame);
+      frameBox(cr, x + w - h, y, h, h, kFrame);
+      textInBox(cr, caption, x + 1, y, w - h - 2, h, Alignment::Left, ink);
+      textInBox(cr, "\u25BE", x + w - h, y, h, h, Alignment::Center, ink);
       break;
     case ControlKind::CheckBox: {
-      fill(cr, x, y, w, h, c.colour);
+      fillBox(cr, x, y, w, h, c.colour);
       const double box = std::min(13.0, h);
       const double top = y + (h - box) / 2.0;
-      fill(cr, x, top, box, box, kWhite);
-      frame(cr, x, top, box, box, kBlack);
+      fillBox(cr, x, top, box, box, kWhite);
+      frameBox(cr, x, top, box, box, kBlack);
       if (static_cast<const CheckBox&>(c).checked) {
         setColour(cr, kBlack);
         cairo().move_to(cr, x + 3, top + 3);
@@ -180,7 +178,7 @@ void drawControl(cairo_t* cr, const Control& c) {
         cairo().line_to(cr, x + 3, top + box - 3);
         cairo().stroke(cr);
       }
-      text(cr, caption, x + box + 2, y, w - box - 2, h, Alignment::Left, ink);
+      textInBox(cr, caption, x + box + 2, y, w - box - 2, h, Alignment::Left, ink);
       break;
     }
     case ControlKind::Button:
@@ -188,32 +186,33 @@ void drawControl(cairo_t* cr, const Control& c) {
     case ControlKind::ToggleButton: {
       const bool down =
           c.kind == ControlKind::ToggleButton && static_cast<const ToggleButton&>(c).down;
-      fill(cr, x, y, w, h, c.colour);
+      fillBox(cr, x, y, w, h, c.colour);
       // Down: a sunken double frame, visible on any face colour.
-      frame(cr, x, y, w, h, down ? kBlack : kFrame);
-      if (down) frame(cr, x + 1, y + 1, w - 2, h - 2, kGrey);
+      frameBox(cr, x, y, w, h, down ? kBlack : kFrame);
+      if (down) frameBox(cr, x + 1, y + 1, w - 2, h - 2, kGrey);
       if (c.kind == ControlKind::SpeedButton) {
         const Picture& glyph = static_cast<const SpeedButton&>(c).glyph;
         picture(cr, glyph, x + std::floor((w - glyph.width) / 2.0),
                 y + std::floor((h - glyph.height) / 2.0));
       }
-      text(cr, caption, x, y, w, h, Alignment::Center, ink);
+      textInBox(cr, caption, x, y, w, h, Alignment::Center, ink);
       break;
     }
     case ControlKind::GroupBox:
-      fill(cr, x, y, w, h, c.colour);
-      frame(cr, x, y + kFontSize / 2.0, w, h - kFontSize / 2.0, kFrame);
+      fillBox(cr, x, y, w, h, c.colour);
+      frameBox(cr, x, y + kFontSize / 2.0, w, h - kFontSize / 2.0, kFrame);
       if (!caption.empty()) {
         cairo_text_extents_t extents;
         cairo().text_extents(cr, caption.c_str(), &extents);
-        fill(cr, x + 6, y, extents.x_advance + 4, kFontSize + 2, c.colour);
-        text(cr, caption, x + 6, y, extents.x_advance + 4, kFontSize + 2, Alignment::Left, ink);
+        fillBox(cr, x + 6, y, extents.x_advance + 4, kFontSize + 2, c.colour);
+        textInBox(cr, caption, x + 6, y, extents.x_advance + 4, kFontSize + 2, Alignment::Left,
+                  ink);
       }
       break;
     case ControlKind::Panel:
-      fill(cr, x, y, w, h, c.colour);
-      frame(cr, x, y, w, h, kFrame);
-      text(cr, caption, x, y, w, h, Alignment::Center, ink);
+      fillBox(cr, x, y, w, h, c.colour);
+      frameBox(cr, x, y, w, h, kFrame);
+      textInBox(cr, caption, x, y, w, h, Alignment::Center, ink);
       break;
     case ControlKind::Dial: {
       const auto& dial = static_cast<const Dial&>(c);
@@ -243,42 +242,65 @@ void drawControl(cairo_t* cr, const Control& c) {
   }
 }
 
-bool visibleOnForm(const Control& c) {
-  for (const Control* at = &c; at != nullptr; at = at->parent)
-    if (!at->visible) return false;
-  return true;
-}
-
 }  // namespace
 
 bool windowPngAvailable() {
   return true;
 }
 
-bool writeWindowPng(const Form& form, const std::filesystem::path& file, std::string& error) {
-  if (!cairo().loaded) {
-    error = "window pictures need Cairo (libcairo.so.2), which cannot be loaded";
-    return false;
+Box boxOf(const Control& c) {
+  Box box{0, 0, c.width, c.height};
+  for (const Control* at = &c; at != nullptr; at = at->parent) {
+    box.x += at->left;
+    box.y += at->top;
   }
-  if (form.clientWidth <= 0 || form.clientHeight <= 0) {
-    error = "the window has no client area";
-    return false;
-  }
-  std::unique_ptr<cairo_surface_t, CairoFree> surface(
-      cairo().image_surface_create(CAIRO_FORMAT_RGB24, form.clientWidth, form.clientHeight));
-  std::unique_ptr<cairo_t, CairoFree> cr(cairo().create(surface.get()));
-  if (cairo().status(cr.get()) != CAIRO_STATUS_SUCCESS) {
-    error = "cannot draw the window";
-    return false;
-  }
+  return box;
+}
+
+bool visibleOnForm(const Control& c) {
+  for (const Control* at = &c; at != nullptr; at = at->parent)
+    if (!at->visible) return false;
+  return true;
+}
+
+CairoContext windowContext(cairo_surface_t* surface) {
+  CairoContext cr(cairo().create(surface));
   cairo().set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
   cairo().select_font_face(cr.get(), "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
                            CAIRO_FONT_WEIGHT_NORMAL);
   cairo().set_font_size(cr.get(), kFontSize);
-  fill(cr.get(), 0, 0, form.clientWidth, form.clientHeight, form.colour);
+  return cr;
+}
+
+CairoSurface renderForm(const Form& form, std::string& error) {
+  if (!cairo().loaded) {
+    error = "window pictures need Cairo (libcairo.so.2), which cannot be loaded";
+    return nullptr;
+  }
+  if (form.clientWidth <= 0 || form.clientHeight <= 0) {
+    error = "the window has no client area";
+    return nullptr;
+  }
+  CairoSurface surface(
+      cairo().image_surface_create(CAIRO_FORMAT_RGB24, form.clientWidth, form.clientHeight));
+  CairoContext cr = windowContext(surface.get());
+  if (cairo().status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+    error = "cannot draw the window";
+    return nullptr;
+  }
+  fillBox(cr.get(), 0, 0, form.clientWidth, form.clientHeight, form.colour);
   for (const Control* control : form.controls())
     if (visibleOnForm(*control)) drawControl(cr.get(), *control);
+  if (const Control* focused = form.focused(); focused != nullptr && visibleOnForm(*focused))
+    focusFrame(cr.get(), boxOf(*focused));
+  cr.reset();
   cairo().surface_flush(surface.get());
+  return surface;
+}
+
+bool writeWindowPng(const Form& form, const std::filesystem::path& file, std::string& error) {
+  const CairoSurface surface = renderForm(form, error);
+  if (!surface) return false;
   const cairo_status_t written = cairo().surface_write_to_png(surface.get(), file.c_str());
   if (written != CAIRO_STATUS_SUCCESS) {
     error = "cannot write " + file.string() + ": " + cairo().status_to_string(written);

@@ -1,0 +1,437 @@
+// The library's windows on a real X server, driven through real input: a host loads the
+// built module and calls MakeCompo, which opens the window on the X11 display chosen from
+// DISPLAY; meanwhile a driver thread finds the window, clicks and types with xdotool
+// (XTEST input events, as a user's) and takes screenshots with ImageMagick's import.
+// Each screenshot is then compared, pixel for pixel, with what the model draws for the
+// same actions: the same window run again by a UI script that saves the window and the
+// screen picture as PNG. The zone after validation is checked against what was typed.
+//
+// Run with DISPLAY naming a server of its own (tools/xvfb.sh); the argument after the
+// GoogleTest options is the host's language.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "resources/resource_data.hpp"
+#include "resources/window_definition.hpp"
+#include "testhost/test_host.hpp"
+
+// Last: Xlib's macros (None, Bool) must not reach the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace zorvanel::testhost;
+using namespace std::chrono_literals;
+namespace resources = zorvanel::resources;
+
+std::uint16_t gLanguage = 12;
+constexpr auto kPatience = 20s;  // longest wait for the window or its answer
+
+// Runs a shell command; its standard output, and whether it exited with 0.
+struct Output {
+  std::string text;
+  bool ok = false;
+};
+Output shell(const std::string& command) {
+  Output out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+    out.text.append(buffer, n);
+  out.ok = pclose(pipe) == 0;
+  return out;
+}
+
+// The text of a string-table entry of the test's language.
+std::u16string tableText(std::uint32_t number) {
+  for (const resources::StringEntry& entry : resources::stringTable())
+    if (entry.id == gLanguage * 1000u + number) return std::u16string(entry.text);
+  return {};
+}
+constexpr std::uint32_t kComponentNameText = 360;
+
+// A picture as raw 8-bit RGB rows.
+struct Rgb {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> bytes;
+  [[nodiscard]] std::uint32_t at(int x, int y) const {
+    const std::size_t i = 3 * (static_cast<std::size_t>(y) * width + x);
+    return (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+  }
+};
+
+// Reads a PNG (through ImageMagick), optionally a part of it.
+std::optional<Rgb> readPng(const std::string& file, const std::string& crop = "") {
+  const Output size = shell("identify -format '%w %h' '" + file + "'" + (crop.empty() ? "" : ""));
+  if (!size.ok) return std::nullopt;
+  Rgb picture;
+  std::istringstream(size.text) >> picture.width >> picture.height;
+  std::string raw = file + ".rgb";
+  std::string geometry;
+  if (!crop.empty()) {
+    geometry = " -crop " + crop + " +repage";
+    int w = 0;
+    int h = 0;
+    std::sscanf(crop.c_str(), "%dx%d", &w, &h);
+    picture.width = w;
+    picture.height = h;
+  }
+  if (!shell("convert '" + file + "'" + geometry + " -depth 8 'rgb:" + raw + "'").ok)
+    return std::nullopt;
+  std::ifstream in(raw, std::ios::binary);
+  picture.bytes.assign(std::istreambuf_iterator<char>(in), {});
+  if (picture.bytes.size() != 3u * picture.width * picture.height) return std::nullopt;
+  return picture;
+}
+
+// Pixel for pixel; the first difference is reported.
+void expectSamePixels(const Rgb& shown, const Rgb& model, const std::string& what) {
+  ASSERT_EQ(shown.width, model.width) << what;
+  ASSERT_EQ(shown.height, model.height) << what;
+  int differing = 0;
+  std::string first;
+  for (int y = 0; y < model.height; ++y)
+    for (int x = 0; x < model.width; ++x)
+      if (shown.at(x, y) != model.at(x, y) && differing++ == 0) {
+        char line[96];
+        std::snprintf(line, sizeof line, " first at (%d, %d): shown %06X, model %06X", x, y,
+                      shown.at(x, y), model.at(x, y));
+        first = line;
+      }
+  EXPECT_EQ(differing, 0) << what << ":" << first;
+}
+
+// The window of one class that this process shows, as the driver thread reaches it.
+class LiveWindow {
+ public:
+  LiveWindow(const resources::WindowDefinition& definition, std::string shotDirectory)
+      : definition_(definition), shots_(std::move(shotDirectory)) {
+    x_ = XOpenDisplay(nullptr);
+  }
+  ~LiveWindow() {
+    if (x_ != nullptr) XCloseDisplay(x_);
+  }
+  LiveWindow(const LiveWindow&) = delete;
+  LiveWindow& operator=(const LiveWindow&) = delete;
+
+  // Waits until the window is on the screen and drawn.
+  bool find() {
+    if (x_ == nullptr) return false;
+    const std::string search = "xdotool search --all --onlyvisible --pid " +
+                               std::to_string(getpid()) + " --classname '^" +
+                               std::string(definition_.name) + "$'";
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < until) {
+      const Output found = shell(search + " 2>/dev/null");
+      if (found.ok && !found.text.empty()) {
+        window_ = std::stoul(found.text);
+        return sync();
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+
+  // Returns once every input sent before has been handled and the window redrawn.
+  bool sync() {
+    const Atom ask = XInternAtom(x_, "_ZORVANEL_SYNC", False);
+    const Atom answer = XInternAtom(x_, "_ZORVANEL_SYNCED", False);
+    const long value = ++syncs_;
+    XChangeProperty(x_, window_, ask, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+    XFlush(x_);
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < until) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long count = 0;
+      unsigned long after = 0;
+      unsigned char* data = nullptr;
+      long seen = 0;
+      if (XGetWindowProperty(x_, window_, answer, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                             &after, &data) == Success &&
+          data != nullptr) {
+        if (count == 1) seen = *reinterpret_cast<long*>(data);
+        XFree(data);
+      }
+      if (seen == value) return true;
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  }
+
+  [[nodiscard]] std::string id() const { return std::to_string(window_); }
+
+  // The control's centre, or a point inside it, in window coordinates.
+  [[nodiscard]] std::pair<int, int> point(std::string_view control, double fx = 0.5,
+                                          double fy = 0.5) const {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    for (std::string_view name = control; !name.empty();) {
+      const resources::ControlDefinition* d = definitionOf(name);
+      if (d == nullptr) break;
+      if (name == control) {
+        w = d->width;
+        h = d->height;
+      }
+      x += d->left;
+      y += d->top;
+      name = d->parent;
+    }
+    return {x + static_cast<int>(w * fx), y + static_cast<int>(h * fy)};
+  }
+
+  bool xdotool(const std::string& arguments) { return shell("xdotool " + arguments).ok && sync(); }
+  bool click(std::string_view control) {
+    const auto [x, y] = point(control);
+    return xdotool("mousemove --window " + id() + " " + std::to_string(x) + " " +
+                   std::to_string(y) + " click 1");
+  }
+  bool type(const std::string& text) { return xdotool("type --delay 0 '" + text + "'"); }
+  bool key(const std::string& keys) { return xdotool("key --delay 0 " + keys); }
+  // A key that closes the window: nothing is left to answer.
+  bool lastKey(const std::string& keys) { return shell("xdotool key --delay 0 " + keys).ok; }
+  // Holds the left button down at one point of the control and lets it go at another.
+  bool drag(std::string_view control, double fx0, double fy0, double fx1, double fy1) {
+    const auto [x0, y0] = point(control, fx0, fy0);
+    const auto [x1, y1] = point(control, fx1, fy1);
+    return xdotool("mousemove --window " + id() + " " + std::to_string(x0) + " " +
+                   std::to_string(y0) + " mousedown 1 mousemove --window " + id() + " " +
+                   std::to_string(x1) + " " + std::to_string(y1) + " mouseup 1");
+  }
+  bool wheel(std::string_view control, bool up, int notches) {
+    const auto [x, y] = point(control);
+    return xdotool("mousemove --window " + id() + " " + std::to_string(x) + " " +
+                   std::to_string(y) + " click --repeat " + std::to_string(notches) +
+                   " --delay 0 " + (up ? "4" : "5"));
+  }
+  // The mouse off the window, so that no pointer shape or move reaches the model.
+  bool pointerAway() { return xdotool("mousemove 0 0"); }
+
+  // The screen's position and size of the window.
+  struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  [[nodiscard]] Geometry geometry() const {
+    Geometry g;
+    const Output out = shell("xdotool getwindowgeometry " + id());
+    const auto position = out.text.find("Position: ");
+    const auto size = out.text.find("Geometry: ");
+    if (position != std::string::npos)
+      std::sscanf(out.text.c_str() + position, "Position: %d,%d", &g.x, &g.y);
+    if (size != std::string::npos)
+      std::sscanf(out.text.c_str() + size, "Geometry: %dx%d", &g.width, &g.height);
+    return g;
+  }
+  [[nodiscard]] std::string title() const {
+    std::string name = shell("xdotool getwindowname " + id()).text;
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+  }
+
+  // A screenshot of the window into the build tree.
+  [[nodiscard]] std::string screenshot(const std::string& name) const {
+    const std::string file = shots_ + "/" + name + ".png";
+    return shell("import -window " + id() + " '" + file + "'").ok ? file : std::string();
+  }
+
+  // The close box, as a window manager sends it.
+  bool closeBox() {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window_;
+    event.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x_, window_, False, NoEventMask, &event);
+    XFlush(x_);
+    return true;
+  }
+
+ private:
+  [[nodiscard]] const resources::ControlDefinition* definitionOf(std::string_view name) const {
+    for (const resources::ControlDefinition& d : definition_.controls)
+      if (d.name == name) return &d;
+    return nullptr;
+  }
+
+  const resources::WindowDefinition& definition_;
+  std::string shots_;
+  ::Display* x_ = nullptr;
+  ::Window window_ = 0;
+  long syncs_ = 0;
+};
+
+std::string shotDirectory() {
+  const std::string directory = "screenshots";
+  std::filesystem::create_directories(directory);
+  return std::filesystem::absolute(directory).string();
+}
+
+std::string languageName() {
+  return std::to_string(gLanguage);
+}
+
+class LiveWindowTest : public ::testing::Test {
+ protected:
+  LiveWindowTest() : session(gLanguage) {}
+
+  // MakeCompo on this thread while `drive` runs on another; the driver always ends with
+  // the window closed, through its close box when it gave up.
+  int makeCompo(double mode, TZonePar& zone, const resources::WindowDefinition& definition,
+                const std::function<void(LiveWindow&)>& drive) {
+    HostArrayBuffer<AComposant> components(1);
+    HostArrayBuffer<double> parameters(31);
+    parameters[ZV_PARAM_MODE] = mode;
+    std::thread driver([&] {
+      LiveWindow window(definition, shotDirectory());
+      if (!window.find()) {
+        ADD_FAILURE() << "no " << definition.name << " window within the time allowed";
+        return;
+      }
+      drive(window);
+      // Still open after the driver's steps (a failed step): the close box.
+      window.closeBox();
+    });
+    const int result = session.api.MakeCompo(session.window.handle(), 0, components.variable(),
+                                             session.libraries.variable(), parameters.variable(),
+                                             &zone, gLanguage);
+    driver.join();
+    return result;
+  }
+
+  // The same window run by a UI script instead of a user: what the model draws.
+  void replay(double mode, const std::string& script) {
+    const std::string file = shotDirectory() + "/replay-" + languageName() + ".ui";
+    std::ofstream(file) << script;
+    setenv("ZORVANEL_UI_SCRIPT", file.c_str(), 1);
+    HostArrayBuffer<AComposant> components(1);
+    HostArrayBuffer<double> parameters(31);
+    parameters[ZV_PARAM_MODE] = mode;
+    TZonePar zone{};
+    session.api.MakeCompo(session.window.handle(), 0, components.variable(),
+                          session.libraries.variable(), parameters.variable(), &zone, gLanguage);
+    unsetenv("ZORVANEL_UI_SCRIPT");
+  }
+
+  HostSession session;
+};
+
+// Where the window should be: its client area as the definition says, centred.
+void expectCentred(const LiveWindow::Geometry& g, const resources::WindowDefinition& definition) {
+  const Output screen = shell("xdotool getdisplaygeometry");
+  int width = 0;
+  int height = 0;
+  std::istringstream(screen.text) >> width >> height;
+  EXPECT_EQ(g.width, definition.clientWidth);
+  EXPECT_EQ(g.height, definition.clientHeight);
+  EXPECT_EQ(g.x, (width - definition.clientWidth) / 2);
+  EXPECT_EQ(g.y, (height - definition.clientHeight) / 2);
+}
+
+void expectLocalisedTitle(const LiveWindow& window) {
+  const std::u16string name = tableText(kComponentNameText);
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(window.title().rfind(utf8(name) + " ", 0), 0u) << window.title();
+}
+
+TEST_F(LiveWindowTest, DialogTypedInAndValidatedByKeyboard) {
+  const resources::WindowDefinition& dialog = resources::dialogWindow();
+  TZonePar zone{};
+  std::string shot;
+  const int result = makeCompo(0.0, zone, dialog, [&](LiveWindow& w) {
+    expectCentred(w.geometry(), dialog);
+    expectLocalisedTitle(w);
+    ASSERT_TRUE(w.click("Er"));
+    ASSERT_TRUE(w.type("1,5"));
+    ASSERT_TRUE(w.click("Ea"));
+    ASSERT_TRUE(w.type("0.257"));
+    ASSERT_TRUE(w.key("BackSpace"));  // takes the 7 back
+    ASSERT_TRUE(w.key("shift+Tab"));  // Ea to Efr in the tab order
+    ASSERT_TRUE(w.type("50"));
+    ASSERT_TRUE(w.click("Eri"));
+    ASSERT_TRUE(w.type("100"));
+    ASSERT_TRUE(w.click("CheckGen2"));
+    ASSERT_TRUE(w.pointerAway());
+    shot = w.screenshot("dialog-" + languageName());
+    ASSERT_TRUE(w.lastKey("Return"));  // the default button: Valider2
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(zone.Dpt[0], 1.5);
+  EXPECT_EQ(zone.Dpt[1], 0.25);
+  EXPECT_EQ(zone.Dpt[2], 50.0);
+  EXPECT_EQ(zone.ResInt, 100.0);
+  EXPECT_EQ(zone.Dfnc[ZV_DFNC_POWER], 1);
+
+  ASSERT_FALSE(shot.empty());
+  const std::string model = shotDirectory() + "/dialog-model-" + languageName() + ".png";
+  replay(0.0,
+         "type Er 1,5\ntype Ea 0.25\ntype Efr 50\ntype Eri 100\ncheck CheckGen2 on\n"
+         "save window " +
+             model + "\n");
+  const auto shown = readPng(shot);
+  const auto drawn = readPng(model);
+  ASSERT_TRUE(shown && drawn);
+  expectSamePixels(*shown, *drawn, "the dialog on the screen and as the model draws it");
+}
+
+TEST_F(LiveWindowTest, EditorKnobsTurnedByDragAndWheelThenClosed) {
+  const resources::WindowDefinition& editor = resources::editorWindow();
+  TZonePar zone{};
+  std::string shot;
+  const int result = makeCompo(1.0, zone, editor, [&](LiveWindow& w) {
+    expectCentred(w.geometry(), editor);
+    expectLocalisedTitle(w);
+    // The left dial dragged to the top (position 50), then two notches down; the right
+    // one dragged to the right (83), then three notches up.
+    ASSERT_TRUE(w.drag("CurRotaI", 0.5, 0.5, 0.5, 0.05));
+    ASSERT_TRUE(w.wheel("CurRotaI", false, 2));
+    ASSERT_TRUE(w.drag("CurRotaS", 0.2, 0.5, 0.95, 0.5));
+    ASSERT_TRUE(w.wheel("CurRotaS", true, 3));
+    ASSERT_TRUE(w.pointerAway());
+    shot = w.screenshot("editor-" + languageName());
+    ASSERT_TRUE(w.closeBox());
+  });
+  EXPECT_EQ(result, 0);  // closed, not validated
+
+  ASSERT_FALSE(shot.empty());
+  const std::string model = shotDirectory() + "/editor-model-" + languageName() + ".png";
+  const std::string screen = shotDirectory() + "/editor-screen-" + languageName() + ".png";
+  replay(1.0, "turn CurRotaI 48\nturn CurRotaS 86\nsave window " + model + "\nsave screen Image1 " +
+                  screen + "\n");
+  const auto shownScreen = readPng(shot, "371x328+0+0");
+  const auto canvas = readPng(screen);
+  ASSERT_TRUE(shownScreen && canvas);
+  expectSamePixels(*shownScreen, *canvas, "the screen picture and the model's canvas");
+  const auto shown = readPng(shot);
+  const auto drawn = readPng(model);
+  ASSERT_TRUE(shown && drawn);
+  expectSamePixels(*shown, *drawn, "the editor on the screen and as the model draws it");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (argc > 1) gLanguage = static_cast<std::uint16_t>(std::atoi(argv[1]));
+  return RUN_ALL_TESTS();
+}
