@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "UCouElec/number_patterns.hpp"
 #include "editor_fixture.hpp"
 #include "waveform/evaluator.hpp"
 
@@ -277,13 +276,17 @@ TEST_F(Shapes, AShapeClearsTheFormulaEntryButLeavesWhatIsEnabled) {
 // Reported before every other stop: also in point-curve mode, with a computed segment
 // waiting and no periods.
 TEST_F(Shapes, EachShapeReportsAMissingStrElcToFloatWithItsNumber) {
-  const std::pair<const char*, int> cases[] = {
+  struct Case {
+    const char* button;
+    int number;
+  };
+  const Case cases[] = {
       {"TriPlatTri", 1}, {"ICarPlatCar", 2}, {"CarPlatCar", 3}, {"MonoTrian", 4},
       {"CourbCar", 4},   {"Sinus", 6},       {"Triangle", 7},   {"ITriPlatTri", 10},
   };
   for (const bool otherStops : {false, true}) {
-    for (const auto& [button, number] : cases) {
-      SCOPED_TRACE(std::string(button) + (otherStops ? " with every other stop" : ""));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.button) + (otherStops ? " with every other stop" : ""));
       open(false);
       run([&](ModalSession& s) {
         enter(s, Entry{});
@@ -294,13 +297,13 @@ TEST_F(Shapes, EachShapeReportsAMissingStrElcToFloatWithItsNumber) {
         }
         libraryState().setNumberTextModule(0);
         window.clear();
-        ASSERT_EQ(s.click(button), EventStatus::Done);
+        ASSERT_EQ(s.click(c.button), EventStatus::Done);
         const auto& messages = window.messages();
         ASSERT_EQ(messages.size(), 3u);
         EXPECT_EQ(messages[0].id, static_cast<std::uint32_t>(ZV_MSG_LEND_BUFFER));
         EXPECT_EQ(messages[1].id, static_cast<std::uint32_t>(ZV_MSG_SHOW_ERROR));
         const std::string expected =
-            "0101;Zorvanel.dll;StrElcToFloat=nil, error = " + std::to_string(number);
+            "0101;Zorvanel.dll;StrElcToFloat=nil, error = " + std::to_string(c.number);
         EXPECT_EQ(messages[1].shownText, std::u16string(expected.begin(), expected.end()));
         EXPECT_EQ(messages[2].id, static_cast<std::uint32_t>(ZV_MSG_TAKE_BUFFER));
       });
