@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,8 @@
 #include "zone_file.hpp"
 
 #if defined(_WIN32)
+#include <windows.h>
+
 #include <io.h>
 #include <stdlib.h>
 #else
@@ -29,12 +32,41 @@ namespace {
 
 using testhost::HostSession;
 
+// The folder of this program.
+std::filesystem::path programDirectory() {
+#if defined(_WIN32)
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  if (length == 0 || length == MAX_PATH) return {};
+  return std::filesystem::path(path).parent_path();
+#else
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : self.parent_path();
+#endif
+}
+
+// Where the modules are: ZORVANEL_MODULE_DIR when set; else, for an installed tool, the
+// module folder of the same install; else the current directory, as a host looks.
+std::filesystem::path modulesFolder() {
+  if (const char* named = std::getenv("ZORVANEL_MODULE_DIR"); named != nullptr && *named != 0)
+    return testhost::moduleDirectory();
+  const std::filesystem::path program = programDirectory();
+  if (!program.empty()) {
+    const std::filesystem::path installed = program / ZORVANEL_INSTALLED_MODULE_DIR;
+    std::error_code error;
+    if (std::filesystem::exists(installed / testhost::moduleFileName("Zorvanel"), error))
+      return installed;
+  }
+  return testhost::moduleDirectory();
+}
+
 // Loads both modules and hands them over; what the library shows the user through the
 // host error report goes to standard error.
 std::unique_ptr<HostSession> openHost(std::uint16_t language) {
   std::unique_ptr<HostSession> host;
   try {
-    host = std::make_unique<HostSession>(language);
+    host = std::make_unique<HostSession>(language, modulesFolder());
   } catch (const std::exception& error) {
     throw ToolError(kExitLibrary, std::string(error.what()) +
                                       " (ZORVANEL_MODULE_DIR names the directory of the modules)");

@@ -44,7 +44,10 @@ void printExitCodes() {
       "cannot be loaded or lacks an export, or a call the library refused; 1 anything else.\n"
       "\n"
       "The modules Zorvanel and Bexlumar (%s) are loaded by path from the directory named\n"
-      "by ZORVANEL_MODULE_DIR, else from the current directory, as a host loads them.\n",
+      "by ZORVANEL_MODULE_DIR, else, for an installed tool, from the install's module folder\n"
+      "(" ZORVANEL_INSTALLED_MODULE_DIR
+      " beside the tool's own), else from the current\n"
+      "directory, as a host loads them.\n",
 #if defined(_WIN32)
       "Zorvanel.dll, Bexlumar.dll"
 #else
