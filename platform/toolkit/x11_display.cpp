@@ -590,15 +590,10 @@ class X11Display final : public Display {
       if (s.typed && !typed.empty()) typed.pop_back();
     } else if (latin1.size() == 1 && static_cast<unsigned char>(latin1[0]) >= 0x20 &&
                latin1[0] != 0x7F) {
-      // XLookupString gives Latin-1, which is the first 256 code points.
-      const std::u16string longer =
-          typed + static_cast<char16_t>(static_cast<unsigned char>(latin1[0]));
-      // A character the mask refuses is not kept: Backspace then takes back what shows.
-      const auto* masked = dynamic_cast<const MaskEdit*>(&edit);
-      if (masked != nullptr && !masked->mask.empty() && s.typed &&
-          masked->mask.type(longer) == masked->mask.type(typed))
-        return false;
-      typed = longer;
+      // XLookupString gives Latin-1, which is the first 256 code points. Every key is kept
+      // and the mask sorts them out afresh, as it does for a typed text: a literal typed at
+      // its place moves on, and so places what follows.
+      typed += static_cast<char16_t>(static_cast<unsigned char>(latin1[0]));
     } else {
       return false;
     }

@@ -205,7 +205,7 @@ class LiveWindow {
     return xdotool("mousemove --window " + id() + " " + std::to_string(x) + " " +
                    std::to_string(y) + " click 1");
   }
-  bool type(const std::string& text) { return xdotool("type --delay 0 '" + text + "'"); }
+  bool type(const std::string& text) { return xdotool("type --delay 0 -- '" + text + "'"); }
   bool key(const std::string& keys) { return xdotool("key --delay 0 " + keys); }
   // A key that closes the window: nothing is left to answer.
   bool lastKey(const std::string& keys) { return shell("xdotool key --delay 0 " + keys).ok; }
@@ -321,7 +321,9 @@ class LiveWindowTest : public ::testing::Test {
 
   // The same window run by a UI script instead of a user: what the model draws.
   void replay(double mode, const std::string& script) {
-    const std::string file = shotDirectory() + "/replay-" + languageName() + ".ui";
+    // A new file each time: the library takes another script when the variable changes.
+    const std::string file = shotDirectory() + "/replay-" + languageName() + "-" +
+                             std::to_string(++replays_) + ".ui";
     std::ofstream(file) << script;
     setenv("ZORVANEL_UI_SCRIPT", file.c_str(), 1);
     HostArrayBuffer<AComposant> components(1);
@@ -334,6 +336,9 @@ class LiveWindowTest : public ::testing::Test {
   }
 
   HostSession session;
+
+ private:
+  int replays_ = 0;
 };
 
 // Where the window should be: its client area as the definition says, centred.
@@ -422,6 +427,51 @@ TEST_F(LiveWindowTest, EditorKnobsTurnedByDragAndWheelThenClosed) {
   const auto canvas = readPng(screen);
   ASSERT_TRUE(shownScreen && canvas);
   expectSamePixels(*shownScreen, *canvas, "the screen picture and the model's canvas");
+  const auto shown = readPng(shot);
+  const auto drawn = readPng(model);
+  ASSERT_TRUE(shown && drawn);
+  expectSamePixels(*shown, *drawn, "the editor on the screen and as the model draws it");
+}
+
+// The triangle of the shape button, from -1 A to 1 A over two seconds, built with the mouse
+// and the keyboard only: the amplitude dial set to 1 A a division (position 14: dragged to
+// its lower end, then fourteen notches), the shape's fields typed in.
+TEST_F(LiveWindowTest, EditorTriangleFromTheShapeButton) {
+  const resources::WindowDefinition& editor = resources::editorWindow();
+  TZonePar zone{};
+  std::string shot;
+  makeCompo(1.0, zone, editor, [&](LiveWindow& w) {
+    ASSERT_TRUE(w.drag("CurRotaI", 0.5, 0.5, 0.45, 0.95));
+    ASSERT_TRUE(w.wheel("CurRotaI", true, 14));
+    ASSERT_TRUE(w.click("T2"));
+    ASSERT_TRUE(w.type("00:00:02:000000000"));
+    ASSERT_TRUE(w.click("VHaut"));
+    ASSERT_TRUE(w.type("+1,0000e+0"));
+    ASSERT_TRUE(w.key("Tab"));  // VHaut to VBas
+    ASSERT_TRUE(w.type("-1,0000e+0"));
+    ASSERT_TRUE(w.click("Triangle"));
+    ASSERT_TRUE(w.pointerAway());
+    shot = w.screenshot("editor-triangle-" + languageName());
+    ASSERT_TRUE(w.closeBox());
+  });
+
+  ASSERT_FALSE(shot.empty());
+  const std::string model = shotDirectory() + "/editor-triangle-model-" + languageName() + ".png";
+  const std::string screen = shotDirectory() + "/editor-triangle-screen-" + languageName() + ".png";
+  replay(1.0,
+         "turn CurRotaI 14\ntype T2 00:00:02:000000000\ntype VHaut +1,0000e+0\n"
+         "type VBas -1,0000e+0\nclick Triangle\nsave window " +
+             model + "\nsave screen Image1 " + screen + "\n");
+  const auto shownScreen = readPng(shot, "371x328+0+0");
+  const auto canvas = readPng(screen);
+  ASSERT_TRUE(shownScreen && canvas);
+  expectSamePixels(*shownScreen, *canvas, "the screen picture and the model's canvas");
+  // The triangle is on it: the model's screen is not the empty one.
+  const std::string empty = shotDirectory() + "/editor-empty-screen-" + languageName() + ".png";
+  replay(1.0, "save screen Image1 " + empty + "\n");
+  const auto emptyCanvas = readPng(empty);
+  ASSERT_TRUE(emptyCanvas);
+  EXPECT_NE(canvas->bytes, emptyCanvas->bytes);
   const auto shown = readPng(shot);
   const auto drawn = readPng(model);
   ASSERT_TRUE(shown && drawn);
