@@ -10,6 +10,7 @@
 // GoogleTest options is the host's language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -223,6 +224,13 @@ class LiveWindow {
                    std::to_string(y) + " click --repeat " + std::to_string(notches) +
                    " --delay 0 " + (up ? "4" : "5"));
   }
+  // Opens the drop-down list and clicks its item `index` (rows of 16 pixels below the box).
+  bool choose(std::string_view list, int index) {
+    if (!click(list)) return false;
+    const auto [x, y] = point(list, 0.5, 1.0);
+    return xdotool("mousemove --window " + id() + " " + std::to_string(x) + " " +
+                   std::to_string(y + 1 + 16 * index + 8) + " click 1");
+  }
   // The mouse off the window, so that no pointer shape or move reaches the model.
   bool pointerAway() { return xdotool("mousemove 0 0"); }
 
@@ -322,8 +330,8 @@ class LiveWindowTest : public ::testing::Test {
   // The same window run by a UI script instead of a user: what the model draws.
   void replay(double mode, const std::string& script) {
     // A new file each time: the library takes another script when the variable changes.
-    const std::string file = shotDirectory() + "/replay-" + languageName() + "-" +
-                             std::to_string(++replays_) + ".ui";
+    const std::string file =
+        shotDirectory() + "/replay-" + languageName() + "-" + std::to_string(++replays_) + ".ui";
     std::ofstream(file) << script;
     setenv("ZORVANEL_UI_SCRIPT", file.c_str(), 1);
     HostArrayBuffer<AComposant> components(1);
@@ -361,6 +369,8 @@ void expectLocalisedTitle(const LiveWindow& window) {
 
 TEST_F(LiveWindowTest, DialogTypedInAndValidatedByKeyboard) {
   const resources::WindowDefinition& dialog = resources::dialogWindow();
+  // The help request names the first entry from 1 on that is ours: Zorvanel second.
+  std::swap(session.libraries[0], session.libraries[1]);
   TZonePar zone{};
   std::string shot;
   const int result = makeCompo(0.0, zone, dialog, [&](LiveWindow& w) {
@@ -376,6 +386,7 @@ TEST_F(LiveWindowTest, DialogTypedInAndValidatedByKeyboard) {
     ASSERT_TRUE(w.click("Eri"));
     ASSERT_TRUE(w.type("100"));
     ASSERT_TRUE(w.click("CheckGen2"));
+    ASSERT_TRUE(w.key("F1"));  // the help asked of the host
     ASSERT_TRUE(w.pointerAway());
     shot = w.screenshot("dialog-" + languageName());
     ASSERT_TRUE(w.lastKey("Return"));  // the default button: Valider2
@@ -386,6 +397,9 @@ TEST_F(LiveWindowTest, DialogTypedInAndValidatedByKeyboard) {
   EXPECT_EQ(zone.Dpt[2], 50.0);
   EXPECT_EQ(zone.ResInt, 100.0);
   EXPECT_EQ(zone.Dfnc[ZV_DFNC_POWER], 1);
+  EXPECT_EQ(std::count_if(session.window.messages().begin(), session.window.messages().end(),
+                          [](const Message& m) { return m.id == ZV_MSG_HELP && m.lParam == 1; }),
+            1);
 
   ASSERT_FALSE(shot.empty());
   const std::string model = shotDirectory() + "/dialog-model-" + languageName() + ".png";
@@ -399,7 +413,7 @@ TEST_F(LiveWindowTest, DialogTypedInAndValidatedByKeyboard) {
   expectSamePixels(*shown, *drawn, "the dialog on the screen and as the model draws it");
 }
 
-TEST_F(LiveWindowTest, EditorKnobsTurnedByDragAndWheelThenClosed) {
+TEST_F(LiveWindowTest, EditorKnobsTurnedByDragAndWheelThenClosed) {  // and a list item chosen
   const resources::WindowDefinition& editor = resources::editorWindow();
   TZonePar zone{};
   std::string shot;
@@ -412,6 +426,7 @@ TEST_F(LiveWindowTest, EditorKnobsTurnedByDragAndWheelThenClosed) {
     ASSERT_TRUE(w.wheel("CurRotaI", false, 2));
     ASSERT_TRUE(w.drag("CurRotaS", 0.2, 0.5, 0.95, 0.5));
     ASSERT_TRUE(w.wheel("CurRotaS", true, 3));
+    ASSERT_TRUE(w.choose("ComboBox2", 2));
     ASSERT_TRUE(w.pointerAway());
     shot = w.screenshot("editor-" + languageName());
     ASSERT_TRUE(w.closeBox());
@@ -421,8 +436,8 @@ TEST_F(LiveWindowTest, EditorKnobsTurnedByDragAndWheelThenClosed) {
   ASSERT_FALSE(shot.empty());
   const std::string model = shotDirectory() + "/editor-model-" + languageName() + ".png";
   const std::string screen = shotDirectory() + "/editor-screen-" + languageName() + ".png";
-  replay(1.0, "turn CurRotaI 48\nturn CurRotaS 86\nsave window " + model + "\nsave screen Image1 " +
-                  screen + "\n");
+  replay(1.0, "turn CurRotaI 48\nturn CurRotaS 86\nselect ComboBox2 2\nsave window " + model +
+                  "\nsave screen Image1 " + screen + "\n");
   const auto shownScreen = readPng(shot, "371x328+0+0");
   const auto canvas = readPng(screen);
   ASSERT_TRUE(shownScreen && canvas);
