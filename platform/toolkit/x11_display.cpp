@@ -113,18 +113,21 @@ class X11Display final : public Display {
     const XlibLibrary& x = xlib();
     x.XSetErrorHandler(ignoreError);
     screen_ = x.XDefaultScreen(x_);
-    atoms_.protocols = x.XInternAtom(x_, "WM_PROTOCOLS", 0);
-    atoms_.deleteWindow = x.XInternAtom(x_, "WM_DELETE_WINDOW", 0);
-    atoms_.utf8 = x.XInternAtom(x_, "UTF8_STRING", 0);
-    atoms_.netName = x.XInternAtom(x_, "_NET_WM_NAME", 0);
-    atoms_.pid = x.XInternAtom(x_, "_NET_WM_PID", 0);
-    atoms_.type = x.XInternAtom(x_, "_NET_WM_WINDOW_TYPE", 0);
-    atoms_.dialogType = x.XInternAtom(x_, "_NET_WM_WINDOW_TYPE_DIALOG", 0);
-    atoms_.state = x.XInternAtom(x_, "_NET_WM_STATE", 0);
-    atoms_.modal = x.XInternAtom(x_, "_NET_WM_STATE_MODAL", 0);
-    atoms_.above = x.XInternAtom(x_, "_NET_WM_STATE_ABOVE", 0);
-    atoms_.sync = x.XInternAtom(x_, "_ZORVANEL_SYNC", 0);
-    atoms_.synced = x.XInternAtom(x_, "_ZORVANEL_SYNCED", 0);
+    const std::pair<Atom*, const char*> names[] = {
+        {&atoms_.protocols, "WM_PROTOCOLS"},
+        {&atoms_.deleteWindow, "WM_DELETE_WINDOW"},
+        {&atoms_.utf8, "UTF8_STRING"},
+        {&atoms_.netName, "_NET_WM_NAME"},
+        {&atoms_.pid, "_NET_WM_PID"},
+        {&atoms_.type, "_NET_WM_WINDOW_TYPE"},
+        {&atoms_.dialogType, "_NET_WM_WINDOW_TYPE_DIALOG"},
+        {&atoms_.state, "_NET_WM_STATE"},
+        {&atoms_.modal, "_NET_WM_STATE_MODAL"},
+        {&atoms_.above, "_NET_WM_STATE_ABOVE"},
+        {&atoms_.sync, "_ZORVANEL_SYNC"},
+        {&atoms_.synced, "_ZORVANEL_SYNCED"},
+    };
+    for (const auto& [atom, name] : names) *atom = x.XInternAtom(x_, name, 0);
     hand_ = x.XCreateFontCursor(x_, XC_hand2);
   }
   ~X11Display() override {
