@@ -342,7 +342,7 @@ class X11Display final : public Display {
     if (!picture) return;
     if (s.dropped != nullptr) {
       const CairoContext cr = windowContext(picture.get());
-      drawDropDown(cr.get(), *s.dropped);
+      drawDropDown(cr.get(), *s.dropped, s.height);
     }
     const CairoContext cr = windowContext(s.surface.get());
     cairo().set_source_surface(cr.get(), picture.get(), 0, 0);
@@ -351,14 +351,16 @@ class X11Display final : public Display {
     xlib().XFlush(x_);
   }
 
-  static Box listBox(const ComboBox& list) {
+  // The open list below its box, or above it when the window has no room below.
+  static Box listBox(const ComboBox& list, int windowHeight) {
     const Box at = boxOf(list);
-    return {at.x, at.y + at.height, at.width,
-            kListRow * static_cast<int>(std::max<std::size_t>(list.items.size(), 1)) + 2};
+    const int height = kListRow * static_cast<int>(std::max<std::size_t>(list.items.size(), 1)) + 2;
+    const bool below = at.y + at.height + height <= windowHeight || at.y < height;
+    return {at.x, below ? at.y + at.height : at.y - height, at.width, height};
   }
 
-  static void drawDropDown(cairo_t* cr, const ComboBox& list) {
-    const Box box = listBox(list);
+  static void drawDropDown(cairo_t* cr, const ComboBox& list, int windowHeight) {
+    const Box box = listBox(list, windowHeight);
     fillBox(cr, box.x, box.y, box.width, box.height, kWindowBackground);
     frameBox(cr, box.x, box.y, box.width, box.height, kBlack);
     for (std::size_t i = 0; i < list.items.size(); ++i) {
@@ -502,7 +504,7 @@ class X11Display final : public Display {
     if (s.dropped != nullptr) {
       // An open list takes the click: an item chosen, or the list closed.
       ComboBox& list = *std::exchange(s.dropped, nullptr);
-      const Box box = listBox(list);
+      const Box box = listBox(list, s.height);
       if (button.button == Button1 && box.contains(x, y)) {
         const int index = (y - box.y - 1) / kListRow;
         if (index >= 0 && index < static_cast<int>(list.items.size()))
@@ -523,7 +525,9 @@ class X11Display final : public Display {
     }
     if (button.button != Button1) return false;
     if (auto* list = dynamic_cast<ComboBox*>(c)) {
+      // Open, and focused: Up and Down choose too.
       s.dropped = list;
+      form.setFocus(list->name);
       return true;
     }
     s.pressed = c->name;

@@ -3,7 +3,8 @@
 // the toolkit's own Events, so no window's code ever sees one:
 //   - a click on a control (found by its rectangle in the definition) is Clicked, on the
 //     screen picture PointerMoved then Clicked; pointer moves over it are PointerMoved;
-//   - a click on a drop-down list opens its items below it, a click on one is
+//   - a click on a drop-down list opens its items below it (above near the window's
+//     bottom edge), a click on one is
 //     ItemSelected; Up and Down choose the previous or next item of a focused list;
 //   - a dial follows the pointer while the button is held, and the wheel turns it one
 //     position a notch (Up/Right and Down/Left when it has the focus): DialTurned;

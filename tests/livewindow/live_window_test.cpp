@@ -65,6 +65,7 @@ std::u16string tableText(std::uint32_t number) {
   return {};
 }
 constexpr std::uint32_t kComponentNameText = 360;
+constexpr int kFunctionItems = 10;  // the function lists: none, then nine functions
 
 // A picture as raw 8-bit RGB rows.
 struct Rgb {
@@ -224,12 +225,16 @@ class LiveWindow {
                    std::to_string(y) + " click --repeat " + std::to_string(notches) +
                    " --delay 0 " + (up ? "4" : "5"));
   }
-  // Opens the drop-down list and clicks its item `index` (rows of 16 pixels below the box).
-  bool choose(std::string_view list, int index) {
+  // Opens the drop-down list and clicks its item `index`: rows of 16 pixels below the box,
+  // or above it when the window has no room below.
+  bool choose(std::string_view list, int items, int index) {
     if (!click(list)) return false;
-    const auto [x, y] = point(list, 0.5, 1.0);
+    const auto [x, top] = point(list, 0.5, 0.0);
+    const auto [unused, bottom] = point(list, 0.5, 1.0);
+    const int height = 16 * items + 2;
+    const int first = bottom + height <= definition_.clientHeight ? bottom : top - height;
     return xdotool("mousemove --window " + id() + " " + std::to_string(x) + " " +
-                   std::to_string(y + 1 + 16 * index + 8) + " click 1");
+                   std::to_string(first + 1 + 16 * index + 8) + " click 1");
   }
   // The mouse off the window, so that no pointer shape or move reaches the model.
   bool pointerAway() { return xdotool("mousemove 0 0"); }
@@ -426,7 +431,7 @@ TEST_F(LiveWindowTest, EditorKnobsTurnedByDragAndWheelThenClosed) {  // and a li
     ASSERT_TRUE(w.wheel("CurRotaI", false, 2));
     ASSERT_TRUE(w.drag("CurRotaS", 0.2, 0.5, 0.95, 0.5));
     ASSERT_TRUE(w.wheel("CurRotaS", true, 3));
-    ASSERT_TRUE(w.choose("ComboBox2", 2));
+    ASSERT_TRUE(w.choose("ComboBox2", kFunctionItems, 2));
     ASSERT_TRUE(w.pointerAway());
     shot = w.screenshot("editor-" + languageName());
     ASSERT_TRUE(w.closeBox());
