@@ -167,8 +167,7 @@ click Valider"
     click "$got" 524 434
     # Valider may not close the window in every build of the editor; the close box then
     # does, in both runs alike.
-    sleep 0.5
-    [ -s "$got/result.txt" ] || xdotool key alt+F4
+    wait_for "$got/result.txt" 3 || xdotool key alt+F4
     finished "$got"
     grep -qx 'owner-enabled 1' "$got/result.txt" || fail "the owner stays disabled"
     cmp <(head -1 "$got/result.txt") <(head -1 "$want/result.txt") ||
