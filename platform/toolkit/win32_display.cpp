@@ -532,16 +532,30 @@ class FormWindow {
     deliver(DialTurned{dial.name, std::clamp(position, Dial::kMinimum, Dial::kMaximum)});
   }
 
-  void typeCharacter(HWND window, const MaskEdit& edit, char16_t typed) {
-    const EditMask& mask = edit.mask;
-    std::u16string text = mask.fit(edit.text);
+  // The masked edit's text as the model holds it, with the selection's editable
+  // positions blanked: what typing or erasing starts from.
+  struct MaskedTyping {
+    std::u16string text;
+    std::size_t start = 0;
+    std::size_t end = 0;
+  };
+  static MaskedTyping startTyping(HWND window, const MaskEdit& edit) {
+    MaskedTyping t{edit.mask.fit(edit.text)};
     DWORD start = 0;
     DWORD end = 0;
     SendMessageW(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                  reinterpret_cast<LPARAM>(&end));
+    t.start = start;
+    t.end = end;
+    for (std::size_t i = t.start; i < t.end && i < t.text.size(); ++i)
+      if (edit.mask.editable(i)) t.text[i] = edit.mask.blank();
+    return t;
+  }
+
+  void typeCharacter(HWND window, const MaskEdit& edit, char16_t typed) {
+    const EditMask& mask = edit.mask;
+    auto [text, start, end] = startTyping(window, edit);
     std::size_t at = start;
-    for (std::size_t i = start; i < end && i < text.size(); ++i)
-      if (mask.editable(i)) text[i] = mask.blank();
     // Literals before the next editable position are stepped over; typing the literal
     // itself just moves past it.
     bool placed = false;
@@ -569,22 +583,16 @@ class FormWindow {
 
   void erase(HWND window, const MaskEdit& edit, bool backwards) {
     const EditMask& mask = edit.mask;
-    std::u16string text = mask.fit(edit.text);
-    DWORD start = 0;
-    DWORD end = 0;
-    SendMessageW(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                 reinterpret_cast<LPARAM>(&end));
+    auto [text, start, end] = startTyping(window, edit);
     std::size_t caret = start;
-    if (end > start) {
-      for (std::size_t i = start; i < end && i < text.size(); ++i)
-        if (mask.editable(i)) text[i] = mask.blank();
-    } else if (backwards) {
+    // A selection is blanked already; otherwise one position goes.
+    if (end <= start && backwards) {
       std::size_t i = start;
       while (i > 0 && !mask.editable(i - 1)) --i;
       if (i == 0) return;
       text[i - 1] = mask.blank();
       caret = i - 1;
-    } else {
+    } else if (end <= start) {
       std::size_t i = start;
       while (i < text.size() && !mask.editable(i)) ++i;
       if (i >= text.size()) return;
