@@ -145,7 +145,8 @@ click Valider"
 
     got=$out/fr
     live 12 time "$got"
-    check_window "$got" 669 455 >/dev/null
+    id=$(check_window "$got" 669 455)
+    xdotool windowfocus --sync "$id"
     has_child "$got" "&Calculer"
     has_child "$got" " Curseurs "
     has_child "$got" "Réinitialiser FONC"
@@ -167,7 +168,7 @@ click Valider"
     click "$got" 524 434
     # Valider may not close the window in every build of the editor; the close box then
     # does, in both runs alike.
-    wait_for "$got/result.txt" 3 || xdotool key alt+F4
+    wait_for "$got/result.txt" 3 || xdotool windowfocus --sync "$id" key alt+F4
     finished "$got"
     grep -qx 'owner-enabled 1' "$got/result.txt" || fail "the owner stays disabled"
     cmp <(head -1 "$got/result.txt") <(head -1 "$want/result.txt") ||
