@@ -8,8 +8,10 @@ function(zorvanel_add_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} zorvanel_gtest_main zorvanel_options
                         zorvanel_warnings)
-  # DISPLAY emptied: a developer's own screen never gets a window that waits for a user.
-  set(properties ENVIRONMENT "ZORVANEL_MODULE_DIR=${PROJECT_BINARY_DIR}/modules;DISPLAY=")
+  # No X display: a window opened without a scripted display closes at once instead of
+  # waiting for a person (tests/live/ opens real ones on a display of its own).
+  set(properties ENVIRONMENT "ZORVANEL_MODULE_DIR=${PROJECT_BINARY_DIR}/modules"
+      ENVIRONMENT_MODIFICATION DISPLAY=unset:)
   if(CMAKE_CROSSCOMPILING)
     list(APPEND properties FIXTURES_REQUIRED wine_server)
   endif()

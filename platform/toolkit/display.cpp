@@ -6,7 +6,9 @@
 #include "platform/platform.hpp"
 #include "platform/toolkit/form.hpp"
 #include "platform/toolkit/script_file_display.hpp"
-#ifndef _WIN32
+#ifdef _WIN32
+#include "platform/toolkit/win32_display.hpp"
+#else
 #include "platform/toolkit/x11_display.hpp"
 #endif
 
@@ -48,15 +50,17 @@ std::filesystem::path::string_type scriptVariable() {
   return value != nullptr ? value : std::filesystem::path::string_type();
 }
 
-// The platform's own windows when it can show them, else none. A native display that
-// cannot open has said why on standard error.
-std::unique_ptr<Display> nativeDisplay() {
+// The display a person sees: the native window where it can open, else none. A window
+// that cannot open says so in one line on standard error; on Linux no DISPLAY at all is
+// a machine without a screen, and says nothing.
+std::unique_ptr<Display> makeNativeDisplay() {
 #ifdef _WIN32
-  std::unique_ptr<Display> native;
+  if (std::unique_ptr<Display> native = makeWin32Display(std::cerr)) return native;
+  std::cerr << "zorvanel: no window can be shown here; windows close at once\n";
 #else
-  std::unique_ptr<Display> native = makeX11Display(std::cerr);
+  if (std::unique_ptr<Display> native = makeX11Display(std::cerr)) return native;
 #endif
-  return native ? std::move(native) : makeNoDisplay();
+  return makeNoDisplay();
 }
 
 }  // namespace
@@ -72,7 +76,7 @@ Display& display() {
   if (!c.display || c.fromEnvironment) {
     std::filesystem::path::string_type script = scriptVariable();
     if (!c.display || script != c.script) {
-      c.display = script.empty() ? nativeDisplay()
+      c.display = script.empty() ? makeNativeDisplay()
                                  : makeScriptFileDisplay(std::filesystem::path(script), std::cerr);
       c.fromEnvironment = true;
       c.script = std::move(script);

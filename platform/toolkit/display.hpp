@@ -3,11 +3,11 @@
 //   - none: a modal form closes at once as if its close box had been pressed;
 //   - scripted (scripted_display.hpp): a C++ test drives each modal form step by step;
 //   - script file: the file named by ZORVANEL_UI_SCRIPT drives the forms (docs/UI-SCRIPT.md);
-//   - native windows: X11 on Linux (x11_display.hpp). Such a display creates its window
-//     (owned by Application::handle() where the platform has owners), draws the controls
-//     from their state, turns its window messages into Events for Form::handle and runs
-//     its message loop in runModal until the form has closed; the forms' code does not
-//     change.
+//   - native windows: Win32 (win32_display.hpp), X11 on Linux (x11_display.hpp). Such a
+//     display creates its window (owned by Application::handle() where the platform has
+//     owners), draws the controls from their state, turns its window messages into
+//     Events for Form::handle and runs its message loop in runModal until the form has
+//     closed; the forms' code does not change.
 #pragma once
 
 #include <cstdint>

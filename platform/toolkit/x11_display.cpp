@@ -4,9 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
-#include <numbers>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.hpp"
+#include "platform/toolkit/dial_geometry.hpp"
 #include "platform/toolkit/form.hpp"
 #include "platform/toolkit/window_cairo.hpp"
 #include "platform/unicode.hpp"
@@ -94,17 +93,9 @@ constexpr int kWheelUp = 4;   // X's wheel buttons
 constexpr int kWheelDown = 5;
 constexpr Colour kHighlight = rgb(0, 120, 215);
 
-// The dial position under (x, y) of a dial drawn in `box`: positions sweep 300 degrees
-// clockwise from the lower left (window_cairo.cpp); the gap at the bottom goes to the
-// nearer end.
+// The dial position the pointer at (x, y) points at from the centre of a dial in `box`.
 int dialPosition(const Box& box, int x, int y) {
-  const double dx = x - (box.x + box.width / 2.0);
-  const double dy = y - (box.y + box.height / 2.0);
-  double turned = std::atan2(dy, dx) - 0.75 * std::numbers::pi;
-  while (turned < 0) turned += 2 * std::numbers::pi;
-  const double sweep = 1.5 * std::numbers::pi;
-  if (turned > sweep) return turned < sweep + 0.25 * std::numbers::pi ? Dial::kMaximum : 0;
-  return static_cast<int>(std::lround(turned / sweep * Dial::kMaximum));
+  return dialPositionAt(x - (box.x + box.width / 2.0), y - (box.y + box.height / 2.0));
 }
 
 class X11Display final : public Display {
@@ -622,17 +613,17 @@ std::unique_ptr<Display> makeX11Display(std::ostream& errors) {
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || *name == '\0') return nullptr;
   if (!xlib().loaded) {
-    errors << "Zorvanel: DISPLAY is set but libX11.so.6 cannot be loaded; no window is shown\n";
+    errors << "zorvanel: DISPLAY is set but libX11.so.6 cannot be loaded; no window is shown\n";
     return nullptr;
   }
   if (!cairo().loaded || cairo().xlib_surface_create == nullptr) {
-    errors << "Zorvanel: DISPLAY is set but Cairo with its Xlib surface cannot be loaded; no "
+    errors << "zorvanel: DISPLAY is set but Cairo with its Xlib surface cannot be loaded; no "
               "window is shown\n";
     return nullptr;
   }
   ::Display* connection = xlib().XOpenDisplay(name);
   if (connection == nullptr) {
-    errors << "Zorvanel: cannot open the X display \"" << name << "\"; no window is shown\n";
+    errors << "zorvanel: cannot open the X display \"" << name << "\"; no window is shown\n";
     return nullptr;
   }
   return std::make_unique<X11Display>(connection);
