@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Tests in a real window: the Win64 library under Wine on an Xvfb display of its own,
+# Tests in a real window: the Win64 library under Wine on the build tree's Xvfb display,
 # driven by real clicks and keys (xdotool) and checked on screenshots (ImageMagick)
 # against what the script display computes for the same input.
-# Usage: live_test.sh editor|dialog HOST_EXE OUTDIR
+# Usage: tools/xvfb.sh --run BUILD_DIR live_test.sh editor|dialog HOST_EXE OUTDIR
 set -euo pipefail
 case=$1
 host=$2
@@ -34,19 +34,14 @@ wait_for() {
   done
 }
 
-exec 3>"$out/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
+# The build tree's Xvfb (tools/xvfb.sh, started by the CTest fixture xvfb) is our display.
+[ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run under tools/xvfb.sh --run BUILD_DIR"
 hostpid=
 cleanup() {
   [ -n "$hostpid" ] && kill "$hostpid" 2>/dev/null
   WINEPREFIX=$WINEPREFIX "$server" -k >/dev/null 2>&1 || true
-  kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-wait_for "$out/display" 20 || fail "Xvfb did not start: $(cat "$out/xvfb.log")"
-export DISPLAY=:$(cat "$out/display")
 # Out of every window's way, so that no pointer movement reaches the screen picture.
 xdotool mousemove 0 0
 
