@@ -333,10 +333,13 @@ int runNgspice(int argc, char** argv) {
                                       ": the external source " + key + " has no --source " +
                                       key.substr(1) + "=ZONE");
   // Each source's internal resistance across it, as a host adds it: inserted from the last
-  // line up, so the earlier line numbers hold.
+  // line up, so the earlier line numbers hold. The source line itself goes to ngspice as
+  // "I<name> n+ n- external": ngspice 39 crashes in its transient analysis on an external
+  // source that also has "dc 0".
   std::vector<std::pair<std::size_t, std::string>> inserts;
   for (const auto& [key, bound] : byName) {
     const External& external = externals.at(key);
+    lines[external.line] = key + " " + external.plus + " " + external.minus + " external";
     inserts.emplace_back(external.line + 1, "R" + bound->name + "_internal " + external.plus + " " +
                                                 external.minus + " " +
                                                 spiceNumber(bound->circuit->internalResistance()));

@@ -44,6 +44,25 @@ int onSourceCurrent(double* value, double time, char* name, int, void* user) {
   return 0;
 }
 
+// ngspice calls these too once a source is external: no external voltage source here, and
+// the time step left as ngspice chose it.
+int onVoltage(double* value, double, char*, int, void*) {
+  *value = 0;
+  return 0;
+}
+int onSync(double, double*, double, int, int, int, void*) {
+  return 0;
+}
+int onData(pvecvaluesall, int, int, void*) {
+  return 0;
+}
+int onInitData(pvecinfoall, int, void*) {
+  return 0;
+}
+int onThread(NG_BOOL, int, void*) {
+  return 0;
+}
+
 // Lines of ngspice's standard error that tell of a failure.
 std::string failures(const Session& session) {
   std::string text;
@@ -87,9 +106,9 @@ NgspiceResult runNgspice(const std::vector<std::string>& lines, const SourceCurr
   static Session session;
   session = Session{};
   session.current = &current;
-  init(&onText, &onStatus, &onExit, nullptr, nullptr, nullptr, &session);
+  init(&onText, &onStatus, &onExit, &onData, &onInitData, &onThread, &session);
   int ident = 0;
-  initSync(nullptr, &onSourceCurrent, nullptr, &ident, &session);
+  initSync(&onVoltage, &onSourceCurrent, &onSync, &ident, &session);
 
   std::vector<std::string> copies = lines;
   std::vector<char*> pointers;
