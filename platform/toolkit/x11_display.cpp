@@ -134,7 +134,7 @@ class X11Display final : public Display {
     shown.width = form.clientWidth;
     shown.height = form.clientHeight;
     Opened opened(*this, shown, form.caption, form.className, form.colour);
-    runUntil(shown, [&] { return form.closed(); });
+    runUntil([&] { return form.closed(); });
   }
 
   void messageBox(Form*, std::u16string_view title, std::u16string_view text) override {
@@ -151,7 +151,7 @@ class X11Display final : public Display {
       shown.height = std::max(96, 24 * static_cast<int>(boxLines(shown.boxText).size()) + 64);
     }
     Opened opened(*this, shown, title, "TMessageForm", kButtonFace);
-    runUntil(shown, [&] { return shown.dismissed; });
+    runUntil([&] { return shown.dismissed; });
   }
 
   void processMessages() override {
@@ -270,13 +270,14 @@ class X11Display final : public Display {
       xlib().XUndefineCursor(x_, s.window);
   }
 
+  // The modal loop: events (of every window shown, the ones below taking no input) and
+  // the thread's own messages, until `done`.
   template <class Done>
-  void runUntil(Shown& s, Done done) {
+  void runUntil(Done done) {
     while (!done()) {
       next();
       platform::processPendingMessages();
     }
-    (void)s;
   }
 
   // Waits for one event and handles it.
