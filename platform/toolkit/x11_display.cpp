@@ -147,7 +147,7 @@ class X11Display final : public Display {
       CairoSurface probe(cairo().image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
       const CairoContext cr = windowContext(probe.get());
       for (const std::string& line : boxLines(shown.boxText))
-        shown.width = std::max(shown.width, static_cast<int>(textWidth(cr.get(), line)) + 40);
+        shown.width = std::max(shown.width, static_cast<int>(textWidth(cr.get(), line)) + 48);
       shown.height = std::max(96, 24 * static_cast<int>(boxLines(shown.boxText).size()) + 64);
     }
     Opened opened(*this, shown, title, "TMessageForm", kButtonFace);

@@ -132,12 +132,13 @@ class LiveWindow {
   LiveWindow(const LiveWindow&) = delete;
   LiveWindow& operator=(const LiveWindow&) = delete;
 
-  // Waits until the window is on the screen and drawn.
-  bool find() {
+  // Waits until the window (of the definition's class unless another is named) is on the
+  // screen and drawn.
+  bool find(std::string_view className = {}) {
     if (x_ == nullptr) return false;
     const std::string search = "xdotool search --all --onlyvisible --pid " +
                                std::to_string(getpid()) + " --classname '^" +
-                               std::string(definition_.name) + "$'";
+                               std::string(className.empty() ? definition_.name : className) + "$'";
     const auto until = std::chrono::steady_clock::now() + kPatience;
     while (std::chrono::steady_clock::now() < until) {
       const Output found = shell(search + " 2>/dev/null");
@@ -206,6 +207,13 @@ class LiveWindow {
     const auto [x, y] = point(control);
     return xdotool("mousemove --window " + id() + " " + std::to_string(x) + " " +
                    std::to_string(y) + " click 1");
+  }
+  // A click that closes the window: nothing is left to answer.
+  bool lastClick(std::string_view control) {
+    const auto [x, y] = point(control);
+    return shell("xdotool mousemove --window " + id() + " " + std::to_string(x) + " " +
+                 std::to_string(y) + " click 1")
+        .ok;
   }
   bool type(const std::string& text) { return xdotool("type --delay 0 -- '" + text + "'"); }
   bool key(const std::string& keys) { return xdotool("key --delay 0 " + keys); }
@@ -332,8 +340,9 @@ class LiveWindowTest : public ::testing::Test {
     return result;
   }
 
-  // The same window run by a UI script instead of a user: what the model draws.
-  void replay(double mode, const std::string& script) {
+  // The same window run by a UI script instead of a user: what the model draws, and the
+  // zone it leaves (into `scripted` when given). Returns MakeCompo's result.
+  int replay(double mode, const std::string& script, TZonePar* scripted = nullptr) {
     // A new file each time: the library takes another script when the variable changes.
     const std::string file =
         shotDirectory() + "/replay-" + languageName() + "-" + std::to_string(++replays_) + ".ui";
@@ -343,9 +352,12 @@ class LiveWindowTest : public ::testing::Test {
     HostArrayBuffer<double> parameters(31);
     parameters[ZV_PARAM_MODE] = mode;
     TZonePar zone{};
-    session.api.MakeCompo(session.window.handle(), 0, components.variable(),
-                          session.libraries.variable(), parameters.variable(), &zone, gLanguage);
+    const int result = session.api.MakeCompo(session.window.handle(), 0, components.variable(),
+                                             session.libraries.variable(), parameters.variable(),
+                                             &zone, gLanguage);
     unsetenv("ZORVANEL_UI_SCRIPT");
+    if (scripted != nullptr) *scripted = zone;
+    return result;
   }
 
   HostSession session;
