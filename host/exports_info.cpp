@@ -9,6 +9,7 @@
 #include "host/identity.hpp"
 #include "host/library_state.hpp"
 #include "host/number_text.hpp"
+#include "host/resistance.hpp"
 #include "host/texts.hpp"
 #include "hostrecords/host_array.hpp"
 #include "platform/platform.hpp"
@@ -18,9 +19,6 @@
 using namespace zorvanel;
 
 namespace {
-
-// Resistances of 1e10 ohms and more mean "no resistance" and read "0".
-constexpr double kShownResistanceLimit = 1e10;
 
 // General decimal notation: shortest form with at most 15 significant digits, in the
 // user's decimal separator.

@@ -36,4 +36,17 @@ std::u16string_view formatNumber(platform::FloatingPointScope& fp, FloatToStrElc
   return buffer.text();
 }
 
+double readNumberText(platform::FloatingPointScope& fp, StrToStrElcFunction normalise,
+                      StrElcToFloatFunction read, NumberWorkBuffer& buffer,
+                      std::u16string_view text) {
+  const std::size_t length =
+      std::min(text.size(), static_cast<std::size_t>(NumberWorkBuffer::kCapacity - 1));
+  char16_t* units = buffer.data();
+  std::copy_n(text.begin(), length, units);
+  units[length] = u'\0';
+  const bool refused =
+      fp.callOut([&] { return normalise(units, NumberWorkBuffer::kCapacity); }) != 0;
+  return fp.callOut([&] { return read(refused ? u"0" : units); });
+}
+
 }  // namespace zorvanel

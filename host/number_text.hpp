@@ -38,4 +38,12 @@ class NumberWorkBuffer {
 std::u16string_view formatNumber(platform::FloatingPointScope& fp, FloatToStrElcFunction format,
                                  double value, NumberWorkBuffer& buffer);
 
+// The value of a text the user typed, as a window's validation reads it: the text, cut to
+// 4999 units, is copied into `buffer`; StrToStrElc may rewrite it there; a text it
+// refuses reads as "0". The buffer stays the caller's for the next field. NaN when the
+// text is not a number. Both calls out run in the host's floating-point environment.
+double readNumberText(platform::FloatingPointScope& fp, StrToStrElcFunction normalise,
+                      StrElcToFloatFunction read, NumberWorkBuffer& buffer,
+                      std::u16string_view text);
+
 }  // namespace zorvanel

@@ -393,16 +393,26 @@ ZV_EXPORT void GetCompo(zv_char16* dest, int32_t capacity, uint16_t language, ui
 /* Stores the language, nothing else; locks. */
 ZV_EXPORT void CtlValCompo(intptr_t unused1, int32_t unused2, int32_t unused3, uint16_t language);
 
-/* MakeCompo and ChangeCompo come with the waveform editor and the amplitude-and-phase
- * dialog; the module does not export them yet, so a host should look them up by name and
- * treat a missing one as "no editing". */
-
-/* Places a new component and opens its editor modally; locks for the whole window. */
+/* Places a new component: symbol size and terminals as PointCompo, RTypCompo "Ins"
+ * (zero-padded), RInterdit 384; then opens, modally and owned by appWindow, the waveform
+ * editor when parameter ZV_PARAM_MODE is exactly 1.0, else the amplitude-and-phase dialog,
+ * both working on `zone` (AreaCompo bytes, allocated by the host). On validation the
+ * window writes the zone and links it: RNbBorn 2, RLgPtr 2976, RPtr = zone. Every close
+ * sends ZV_MSG_NOTICE (ZV_NOTICE_AFTER_CLOSE). Returns 1 when the user validated, else 0.
+ * An index outside the component array writes nothing; a parameter array shorter than 23
+ * entries stops after the component's symbol, type and RInterdit were set.
+ * [locks: for the whole modal window] [may open a modal window] [sends messages] */
 ZV_EXPORT uint8_t MakeCompo(ZvWindow appWindow, uint16_t index, AComposant** components,
                             TabLibDll** libraries, double** parameters, TZonePar* zone,
                             uint16_t language);
 
-/* Opens the editor of an existing component modally; always false; locks. */
+/* Edits a validated component: RInterdit 441, ZV_MSG_NOTICE (ZV_NOTICE_BEFORE_EDIT), then the
+ * window of the mode (as MakeCompo) on the zone at RPtr. A validation overwrites that zone
+ * in place. Closing sets RInterdit 384 and sends ZV_MSG_NOTICE (ZV_NOTICE_AFTER_CLOSE).
+ * Always returns 0.
+ * An index outside the array, or a component whose RPtr is 0, writes and sends nothing; a
+ * parameter array shorter than 23 entries stops after the notice.
+ * [locks: for the whole modal window] [may open a modal window] [sends messages] */
 ZV_EXPORT uint8_t ChangeCompo(ZvWindow appWindow, uint16_t index, uint16_t unused3,
                               AComposant** components, TabLibDll** libraries, double** parameters,
                               uint16_t language);
