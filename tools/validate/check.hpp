@@ -76,6 +76,7 @@ void addSymbolChecks(std::vector<Check>& checks);
 void addHostileChecks(std::vector<Check>& checks);
 void addOutputChecks(std::vector<Check>& checks);
 void addThreadChecks(std::vector<Check>& checks);
+void addEditingChecks(std::vector<Check>& checks);
 
 // Formats anything streamable, for failure texts.
 template <class... Parts>

@@ -69,6 +69,7 @@ std::vector<Check> allChecks() {
   addHostileChecks(checks);
   addOutputChecks(checks);
   addThreadChecks(checks);
+  addEditingChecks(checks);
   return checks;
 }
 
