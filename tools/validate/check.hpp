@@ -29,6 +29,7 @@ struct Options {
   std::vector<ExportName> exports;
   std::uint64_t seed = 0;
   long iterations = 2000;  // rounds of the random checks
+  bool trace = false;      // each random round described before its call (finds a crash)
 };
 
 // The module loaded as a host loads it, with its exports looked up by name.

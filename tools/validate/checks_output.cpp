@@ -70,6 +70,26 @@ std::string describeCall(std::uint16_t kind, double t, double h, std::int32_t m)
   return text("kind ", kind, ", t ", t, ", h ", h, ", m ", m);
 }
 
+// With --trace: the round's call and the zone's settings and segments, before the call.
+void trace(const Context& context, long round, GuardedHost& host, const std::string& what) {
+  if (!context.options().trace) return;
+  const TZonePar& zone = *host.zone;
+  std::cerr << "round " << round << ": " << what << ", mode " << host.parameters[ZV_PARAM_MODE]
+            << ", use " << host.parameters[ZV_PARAM_POWER_SWITCH_USE] << ", manager "
+            << testhost::utf8(std::u16string(host.libraries[1].Name, 3)) << " switch "
+            << host.parameters[ZV_PARAM_MANAGER_SWITCH(1)] << " TypeEnvCtrl "
+            << host.components[0].TypeEnvCtrl << ", kind " << zone.Dfnc[ZV_DFNC_KIND] << ", Ipt "
+            << zone.Ipt << ", scale " << zone.Dfnc[ZV_DFNC_TIME_SCALE] << ", cycle "
+            << zone.Dfnc[ZV_DFNC_CYCLE] << ", power " << zone.Dfnc[ZV_DFNC_POWER] << "\n";
+  for (int k = 0; k < zone.Ipt / 10 && zone.Dfnc[ZV_DFNC_KIND] == 0; ++k) {
+    std::cerr << "  segment " << k << ": codes " << zone.Dfnc[3 * k] << " " << zone.Dfnc[3 * k + 1]
+              << " " << zone.Dfnc[3 * k + 2] << ", values";
+    for (int i = 0; i < 10; ++i) std::cerr << " " << zone.Dpt[10 * k + i];
+    std::cerr << "\n";
+  }
+  std::cerr.flush();
+}
+
 void checkCalCompo(Context& context) {
   LoadedZorvanel loaded(context.options());
   GuardedHost host(loaded);
@@ -84,6 +104,7 @@ void checkCalCompo(Context& context) {
     call.step = random.step();
     call.samplingFactor = random.samplingFactor();
     const std::string what = describeCall(call.kind, call.time, call.step, call.samplingFactor);
+    trace(context, round, host, what);
     double& fresh = host.newValues[GuardedHost::kEntry];
     double& kept = host.keptValues[GuardedHost::kEntry];
     host.previousValues[GuardedHost::kEntry] = kPrevious;
@@ -138,6 +159,7 @@ void checkCalOpera(Context& context) {
     call.step = random.step();
     call.samplingFactor = random.samplingFactor();
     const std::string what = describeCall(0, call.time, call.step, call.samplingFactor);
+    trace(context, round, host, what);
     TResultOpera& result = *host.result;
     std::memset(&result, 0xEE, sizeof result);
 

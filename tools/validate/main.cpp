@@ -41,6 +41,8 @@ Options:
                       failure prints the seed that replays it
   --iterations N      rounds of each random check (default 2000)
   --timeout SECONDS   time allowed to one check (default 120)
+  --trace             describe each random round on standard error before its call, so
+                      that a crash shows the round that caused it
   --list              list the checks and exit
   --help              show this text
 )";
@@ -119,6 +121,8 @@ bool parse(int argc, char** argv, Arguments& out) {
     const char* v = nullptr;
     if (word == "--help" || word == "-h") {
       out.help = true;
+    } else if (word == "--trace") {
+      out.options.trace = true;
     } else if (word == "--list") {
       out.list = true;
     } else if (word == "--module" && (v = value())) {
@@ -206,6 +210,7 @@ int validateMain(int argc, char** argv) {
       childArguments.push_back("--bexlumar");
       childArguments.push_back(options.bexlumar.string());
     }
+    if (options.trace) childArguments.push_back("--trace");
     if (!arguments.exportFile.empty()) {
       childArguments.push_back("--exports");
       childArguments.push_back(arguments.exportFile);
