@@ -1,7 +1,7 @@
 // The benchmarks of zorvanel_bench and the names the summary finds them by.
 //
 // Names: "evaluator/<waveform>/<variant>" and "CalCompo/<waveform>/<variant>", the
-// waveform keys of waveforms.hpp.
+// waveform keys of waveforms.hpp; "editor/<what>" for the editor's screen.
 #pragma once
 
 #include <filesystem>
@@ -13,8 +13,16 @@ inline constexpr const char* kInline = "inline";
 inline constexpr const char* kMuparser = "muparser";
 inline constexpr const char* kModule = "module";
 inline constexpr const char* kLockedFloor = "locked_floor";
+inline constexpr const char* kBound = "bound";
+
+// The editor's screen: 31 segments over all 301 columns through CalFoncY, the same
+// evaluations as a bare loop, and the amplitude knob's whole handler (picture reload too).
+inline constexpr const char* kEditorRedraw = "editor/redraw_31x301/CalFoncY";
+inline constexpr const char* kEditorBareLoop = "editor/redraw_31x301/bare_loop";
+inline constexpr const char* kEditorKnob = "editor/redraw_31x301/CurRotaIChange";
 
 void registerEvaluatorBenchmarks();
+void registerEditorBenchmarks();
 // Loads the module from `moduleDirectory`; when it cannot, the CalCompo benchmarks are
 // registered all the same and report why they did not run.
 void registerExportBenchmarks(const std::filesystem::path& moduleDirectory);

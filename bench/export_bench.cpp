@@ -1,6 +1,7 @@
 // The export end to end: CalCompo through the loaded module, as a host calls it at every
-// time step, against the floor for a locked export: the same waveform written inline
-// plus one uncontended lock and unlock of the library's kind of lock.
+// time step, against the bound (bound.cpp: a hand-written CalCompo doing every step the
+// export must, called the same way) and the floor for a locked export (the same waveform
+// written inline plus one uncontended lock and unlock of the library's kind of lock).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "benchmarks.hpp"
+#include "bound.hpp"
 #include "host/component_manager.hpp"
 #include "platform/platform.hpp"
 #include "testhost/test_host.hpp"
@@ -146,12 +148,14 @@ class Host {
   }
 
   // One time step of source `i` at time t; the value lands in cell().
-  void calCompo(std::size_t i, double t) {
+  void calCompo(std::size_t i, double t) { call(api_.CalCompo, i, t); }
+  // The same step through another function of the export's type.
+  void call(CalCompoFunction function, std::size_t i, double t) {
     const auto index = static_cast<std::int32_t>(i);
-    api_.CalCompo(kKind, components_.variable(), operations_.variable(), kLanguage,
-                  libraries_.variable(), 2 * index, newValues_.variable(), keptValues_.variable(),
-                  &cell_, previousValues_.variable(), index, 0, 0, t, 0, kStep, 0, 0, 0, 0, &flags_,
-                  parameters_.variable(), kWaveforms[i].samplingFactor);
+    function(kKind, components_.variable(), operations_.variable(), kLanguage,
+             libraries_.variable(), 2 * index, newValues_.variable(), keptValues_.variable(),
+             &cell_, previousValues_.variable(), index, 0, 0, t, 0, kStep, 0, 0, 0, 0, &flags_,
+             parameters_.variable(), kWaveforms[i].samplingFactor);
   }
 
   [[nodiscard]] const TZonePar& zone(std::size_t i) const { return zones_[i]; }
@@ -190,6 +194,23 @@ std::string disagreement(Host& host, std::size_t i) {
     if (!(std::fabs(ours - expected) <= 1e-9 * std::fmax(1.0, std::fabs(expected))))
       return "CalCompo gives " + std::to_string(ours) + " at t = " + std::to_string(t) +
              " s, the reference " + std::to_string(expected);
+  }
+  return {};
+}
+
+// The bound must give the module's current (up to the last bits of its inline formula).
+std::string boundDisagreement(Host& host, std::size_t i, CalCompoFunction bound) {
+  for (const std::int32_t step : {0, 1, 1234, 4999, 5000, 5001, 9999, 10000, 12345, 19999}) {
+    const double t = timeOfStep(step);
+    host.cell() = kNotWritten;
+    host.calCompo(i, t);
+    const double ours = host.cell();
+    host.cell() = kNotWritten;
+    host.call(bound, i, t);
+    const double expected = host.cell();
+    if (!(std::fabs(ours - expected) <= 1e-9 * std::fmax(1.0, std::fabs(expected))))
+      return "the bound gives " + std::to_string(expected) + " at t = " + std::to_string(t) +
+             " s, CalCompo " + std::to_string(ours);
   }
   return {};
 }
@@ -296,6 +317,27 @@ void registerExportBenchmarks(const std::filesystem::path& moduleDirectory) {
           if (++step == kStepsPerCycle) step = 0;
         }
       });
+    }
+    if (const CalCompoFunction bound = boundCalCompo(kWaveforms[i].waveform)) {
+      const std::string boundProblem =
+          !problem.empty() ? problem : boundDisagreement(*host, i, bound);
+      if (!boundProblem.empty()) {
+        registerSkipped(name(i, kBound), boundProblem);
+      } else {
+        benchmark::RegisterBenchmark(name(i, kBound).c_str(),
+                                     [host, i, bound](benchmark::State& state) {
+                                       CalCompoFunction function = bound;
+                                       std::int32_t step = 0;
+                                       for (auto _ : state) {
+                                         // Read afresh at every call, as the export's address is:
+                                         // an indirect call.
+                                         benchmark::DoNotOptimize(function);
+                                         host->call(function, i, timeOfStep(step));
+                                         benchmark::DoNotOptimize(host->cell());
+                                         if (++step == kStepsPerCycle) step = 0;
+                                       }
+                                     });
+      }
     }
     // The floor needs no module: it runs whatever became of the module.
     const Waveform waveform = kWaveforms[i].waveform;

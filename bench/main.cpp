@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
 
   bench::registerEvaluatorBenchmarks();
   bench::registerExportBenchmarks(moduleDirectory);
+  bench::registerEditorBenchmarks();
 
   bench::SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

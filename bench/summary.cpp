@@ -13,8 +13,8 @@ namespace {
 struct Goal {
   const char* label;
   std::string numerator;
-  std::string denominator;
-  bool atMost;  // ratio <= bound, else ratio >= bound
+  std::string denominator;  // empty: the bound is on the numerator's time, in ns
+  bool atMost;              // ratio <= bound, else ratio >= bound
   double bound;
 };
 
@@ -35,16 +35,18 @@ std::vector<Goal> goals() {
        evaluatorName("b_sine", kEvaluator), false, 2.0},
       {"(c) muparser / EquaCouElec", evaluatorName("c_mixed30", kMuparser),
        evaluatorName("c_mixed30", kEvaluator), false, 2.0},
-      {"(a) CalCompo / locked floor", exportName("a_triangle", kModule),
-       exportName("a_triangle", kLockedFloor), true, 1.5},
-      {"(b) CalCompo / locked floor", exportName("b_sine", kModule),
-       exportName("b_sine", kLockedFloor), true, 1.5},
-      {"(c) CalCompo / locked floor", exportName("c_mixed30", kModule),
-       exportName("c_mixed30", kLockedFloor), true, 1.5},
-      {"(e) CalCompo / locked floor", exportName("e_sine_m4", kModule),
-       exportName("e_sine_m4", kLockedFloor), true, 1.5},
+      {"(a) CalCompo / bound", exportName("a_triangle", kModule), exportName("a_triangle", kBound),
+       true, 1.1},
+      {"(b) CalCompo / bound", exportName("b_sine", kModule), exportName("b_sine", kBound), true,
+       1.1},
+      {"(c) CalCompo / bound", exportName("c_mixed30", kModule), exportName("c_mixed30", kBound),
+       true, 1.1},
+      {"(e) CalCompo / bound", exportName("e_sine_m4", kModule), exportName("e_sine_m4", kBound),
+       true, 1.1},
       {"(d) CalCompo / (a) CalCompo", exportName("d_curve300", kModule),
        exportName("a_triangle", kModule), true, 2.0},
+      {"editor redraw / bare loop", kEditorRedraw, kEditorBareLoop, true, 2.0},
+      {"editor redraw (ns)", kEditorRedraw, "", true, 500000.0},
   };
 }
 
@@ -90,7 +92,10 @@ void SummaryReporter::printSummary(std::ostream& out) const {
   // Evaluator, then export, then its parts; by name within each.
   std::vector<std::string> names = order_;
   const auto group = [](const std::string& name) {
-    return name.starts_with("evaluator/") ? 0 : name.starts_with("CalCompo/") ? 1 : 2;
+    return name.starts_with("evaluator/")  ? 0
+           : name.starts_with("CalCompo/") ? 1
+           : name.starts_with("editor/")   ? 2
+                                           : 3;
   };
   std::sort(names.begin(), names.end(), [&](const std::string& p, const std::string& q) {
     return group(p) != group(q) ? group(p) < group(q) : p < q;
@@ -114,9 +119,11 @@ void SummaryReporter::printSummary(std::ostream& out) const {
   int missed = 0, unmeasured = 0;
   for (const Goal& goal : goals()) {
     const auto numerator = nanoseconds(goal.numerator);
-    const auto denominator = nanoseconds(goal.denominator);
+    const bool absolute = goal.denominator.empty();
+    const auto denominator = absolute ? std::optional<double>(1.0) : nanoseconds(goal.denominator);
     char bound[16];
-    std::snprintf(bound, sizeof bound, "%s %.1f", goal.atMost ? "<=" : ">=", goal.bound);
+    std::snprintf(bound, sizeof bound, absolute ? "%s %.0f" : "%s %.1f",
+                  goal.atMost ? "<=" : ">=", goal.bound);
     if (!numerator || !denominator || *denominator <= 0.0) {
       ++unmeasured;
       const auto shown = [](const std::optional<double>& ns) {
@@ -132,8 +139,12 @@ void SummaryReporter::printSummary(std::ostream& out) const {
     const double ratio = *numerator / *denominator;
     const bool met = goal.atMost ? ratio <= goal.bound : ratio >= goal.bound;
     if (!met) ++missed;
-    std::snprintf(line, sizeof line, "  %-34s %7.2f ns %7.2f ns %8.2f %8s  %s\n", goal.label,
-                  *numerator, *denominator, ratio, bound, met ? "PASS" : "MISS");
+    if (absolute)
+      std::snprintf(line, sizeof line, "  %-34s %7.0f ns %10s %8s %8s  %s\n", goal.label,
+                    *numerator, "-", "-", bound, met ? "PASS" : "MISS");
+    else
+      std::snprintf(line, sizeof line, "  %-34s %7.2f ns %7.2f ns %8.2f %8s  %s\n", goal.label,
+                    *numerator, *denominator, ratio, bound, met ? "PASS" : "MISS");
     out << line;
   }
   out << "\n  ratio = numerator time / denominator time; goals: "

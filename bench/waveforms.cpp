@@ -70,11 +70,12 @@ void appendSine(TZonePar& zone) {
   }
 }
 
-void appendMixed(TZonePar& zone) {
+// Each segment on its own 30th of the pass, or (fullScreen) each over the whole pass.
+void appendMixed(TZonePar& zone, bool fullScreen = false) {
   for (int k = 0; k < kMixedSegments; ++k) {
     const MixedRow& row = kMixedRows[static_cast<std::size_t>(k)];
-    const double t1 = 10.0 * k / kMixedSegments;
-    const double t2 = 10.0 * (k + 1) / kMixedSegments;
+    const double t1 = fullScreen ? 0.0 : 10.0 * k / kMixedSegments;
+    const double t2 = fullScreen ? 10.0 : 10.0 * (k + 1) / kMixedSegments;
     const double slope = (kBaseHigh - kBaseLow) / (t2 - t1);
     // Rising or falling bases, so both ends of the range meet every function.
     const bool numeratorRises = k % 2 == 0;
@@ -118,6 +119,14 @@ std::string applied(std::int32_t code, const std::string& argument) {
 }
 
 }  // namespace
+
+TZonePar makeFullScreenMixedZone() {
+  TZonePar zone = makeZone(Waveform::kMixed);
+  zone.Ipt = 0;
+  zone.Ifnc = 0;
+  appendMixed(zone, true);
+  return zone;
+}
 
 TZonePar makeZone(Waveform waveform) {
   TZonePar zone{};

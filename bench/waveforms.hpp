@@ -43,6 +43,10 @@ inline constexpr std::array<WaveformInfo, 5> kWaveforms{{
 // A validated zone holding the waveform: power on, generator sense -1, endless cycle.
 TZonePar makeZone(Waveform waveform);
 
+// The segments of (c), each stretched over the whole pass (0 to 10 divisions) with its
+// bases still in their range: what the editor's screen redraws at most.
+TZonePar makeFullScreenMixedZone();
+
 // Segment k of a formula zone: its ten values and its three function codes.
 struct SegmentView {
   std::span<const double, kSegmentValues> values;

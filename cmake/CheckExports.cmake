@@ -10,6 +10,7 @@
 # Blank lines and lines starting with # in EXPECTED are ignored. Fails with the missing
 # and the unexpected names.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/name_differences.cmake)
 
 foreach(required MODULE EXPECTED TOOL KIND)
   if(NOT DEFINED ${required} OR "${${required}}" STREQUAL "")
@@ -80,14 +81,7 @@ else()
 endif()
 
 list(REMOVE_DUPLICATES actual)
-set(missing ${expected})
-set(unexpected ${actual})
-if(missing)
-  list(REMOVE_ITEM missing ${actual})
-endif()
-if(unexpected)
-  list(REMOVE_ITEM unexpected ${expected})
-endif()
+name_differences(expected actual missing unexpected)
 if(missing OR unexpected)
   list(JOIN missing ", " missing_text)
   list(JOIN unexpected ", " unexpected_text)

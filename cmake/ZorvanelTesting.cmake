@@ -6,7 +6,8 @@ include(GoogleTest)
 function(zorvanel_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} zorvanel_gtest_main zorvanel_options)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} zorvanel_gtest_main zorvanel_options
+                        zorvanel_warnings)
   set(properties ENVIRONMENT "ZORVANEL_MODULE_DIR=${PROJECT_BINARY_DIR}/modules")
   if(CMAKE_CROSSCOMPILING)
     list(APPEND properties FIXTURES_REQUIRED wine_server)
@@ -14,9 +15,9 @@ function(zorvanel_add_gtest name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
 endfunction()
 
-# zorvanel_add_export_check(<test name> <module target> <file of expected names>)
-# A test that the module's export table holds exactly the names in the file.
-function(zorvanel_add_export_check name module expected)
+# zorvanel_add_export_check(<test name> <module target>)
+# A test that the module's export table holds exactly the built names of its export list.
+function(zorvanel_add_export_check name module)
   if(CMAKE_CROSSCOMPILING)
     find_program(ZORVANEL_EXPORT_LISTER x86_64-w64-mingw32-objdump REQUIRED)
     set(kind pe)
@@ -25,7 +26,7 @@ function(zorvanel_add_export_check name module expected)
     set(kind elf)
   endif()
   add_test(NAME ${name}
-           COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${module}> -DEXPECTED=${expected}
+           COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${module}> -DEXPECTED=$<TARGET_PROPERTY:${module},ZORVANEL_EXPECTED_EXPORTS>
                    -DTOOL=${ZORVANEL_EXPORT_LISTER} -DKIND=${kind}
                    -P ${PROJECT_SOURCE_DIR}/cmake/CheckExports.cmake)
 endfunction()

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "UCouElec/fen_cou_elec.hpp"
 #include "UTpsAmp/tps_amp.hpp"
 #include "platform/toolkit/form.hpp"
 
@@ -38,10 +39,13 @@ bool runDialog(platform::FloatingPointScope& fp, const EditingRequest& request) 
   return window.QuitValid;
 }
 
-// The editor comes with UCouElec/; until it does, placing in time-domain mode opens no
-// window and reads as a window closed unvalidated.
-bool runEditor(platform::FloatingPointScope&, const EditingRequest&) {
-  return false;
+bool runEditor(platform::FloatingPointScope& fp, const EditingRequest& request) {
+  // Declared before the window: the window's destruction still reads the record.
+  const auto record = workingRecord<editor::TVarDll>(request);
+  editor::TFenCouElec window(toolkit::application(), record.get());
+  record->PFenCouElec = &window;
+  showModal(fp, window);
+  return record->QuitValid;
 }
 
 }  // namespace zorvanel

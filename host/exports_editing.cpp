@@ -4,12 +4,12 @@
 #include <iterator>
 #include <string_view>
 
-#include "host/boundary.hpp"
 #include "host/editing_windows.hpp"
 #include "host/host_report.hpp"
 #include "host/library_state.hpp"
 #include "host/window_protocol.hpp"
 #include "hostrecords/host_array.hpp"
+#include "platform/boundary.hpp"
 #include "platform/platform.hpp"
 #include "platform/toolkit/form.hpp"
 #include "zorvanel/zorvanel.h"

@@ -4,11 +4,11 @@
 #include <iterator>
 #include <string_view>
 
-#include "host/boundary.hpp"
 #include "host/identity.hpp"
 #include "host/library_state.hpp"
 #include "host/texts.hpp"
 #include "hostrecords/host_array.hpp"
+#include "platform/boundary.hpp"
 #include "platform/platform.hpp"
 #include "zorvanel/zorvanel.h"
 

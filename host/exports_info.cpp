@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "host/boundary.hpp"
 #include "host/host_report.hpp"
 #include "host/identity.hpp"
 #include "host/library_state.hpp"
@@ -12,6 +11,7 @@
 #include "host/resistance.hpp"
 #include "host/texts.hpp"
 #include "hostrecords/host_array.hpp"
+#include "platform/boundary.hpp"
 #include "platform/platform.hpp"
 #include "waveform/scales.hpp"
 #include "zorvanel/zorvanel.h"

@@ -2,10 +2,10 @@
 // every time step.
 #include <cstdint>
 
-#include "host/boundary.hpp"
 #include "host/library_state.hpp"
 #include "host/simulation_records.hpp"
 #include "hostrecords/host_array.hpp"
+#include "platform/boundary.hpp"
 #include "platform/platform.hpp"
 #include "zorvanel/zorvanel.h"
 

@@ -6,6 +6,9 @@
 #ifndef ZORVANEL_WEB_ADDRESS
 #error "ZORVANEL_WEB_ADDRESS comes from the build setting of the same name"
 #endif
+#ifndef ZORVANEL_VERSION
+#error "ZORVANEL_VERSION comes from the project's version number"
+#endif
 
 namespace zorvanel {
 
@@ -16,7 +19,7 @@ inline constexpr std::u16string_view kNumberTextLibraryName = u"bexlumar.dll";
 namespace identity {
 inline constexpr std::string_view kTitle = "Generateur de courant";
 inline constexpr std::string_view kAuthor = "Kdw";
-inline constexpr std::string_view kVersion = "V16.0";
+inline constexpr std::string_view kVersion = "V" ZORVANEL_VERSION;
 inline constexpr std::string_view kWebAddress = ZORVANEL_WEB_ADDRESS;
 inline constexpr std::string_view kModuleName = "Zorvanel";
 }  // namespace identity

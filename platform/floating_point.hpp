@@ -150,7 +150,8 @@ class FloatingPointScope {
   }
 
   // The x87 flags go back with the host's control word in one step; MXCSR, whose flags
-  // never trap when loaded, in one write.
+  // never trap when loaded, in one write: writing the saved word back costs less than
+  // reading it again to compare.
   void leave() noexcept {
     if (guardX87_) {
       if (((fpu::x87Status() ^ hostX87Status_) & fpu::kX87Exceptions) != 0)
@@ -158,7 +159,7 @@ class FloatingPointScope {
       else if (x87NeedsOurs())
         fpu::setX87Control(hostX87Control_);
     }
-    if (_mm_getcsr() != hostMxcsr_) _mm_setcsr(hostMxcsr_);
+    _mm_setcsr(hostMxcsr_);
   }
 
 #if defined(_WIN32)

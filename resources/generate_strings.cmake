@@ -1,10 +1,12 @@
 # Turns strings.tsv into the string table sources: a C++ table of u"" literals sorted by
 # identifier and, when RC_OUTPUT is given, a Windows STRINGTABLE with the same entries.
 # With NAMES (text_names.tsv: number <tab> name) and HEADER_OUTPUT it also writes the enum
-# TextId that names every text number, each name prefixed with k.
+# TextId that names every text number, each name prefixed with k. LANGUAGES_OUTPUT puts
+# the list of languages in a source of its own, so that a module can have the list
+# without the C++ table (the Windows DLL reads its texts from the STRINGTABLE).
 #
 #   cmake -DSOURCE=<strings.tsv> -DCPP_OUTPUT=<file.cpp> [-DRC_OUTPUT=<file.rc>]
-#         [-DNAMES=<text_names.tsv> -DHEADER_OUTPUT=<file.hpp>]
+#         [-DLANGUAGES_OUTPUT=<file.cpp>] [-DNAMES=<text_names.tsv> -DHEADER_OUTPUT=<file.hpp>]
 #         [-DNAMESPACE=<C++ namespace>] -P generate_strings.cmake
 #
 # NAMESPACE (default zorvanel::resources) lets a test build a second table from its own
@@ -231,21 +233,40 @@ foreach(key IN LISTS keys)
   string(APPEND cpp "    {${id}, u\"${text_${id}}\"sv},\n")
   string(APPEND rc "  ${id}, L\"${rc_${id}}\"\n")
 endforeach()
+set(languages_cpp "
+std::span<const std::uint16_t> languages() {
+  static constexpr std::array<std::uint16_t, ${language_count}> kLanguages{{${language_list}}};
+  return kLanguages;
+}
+")
 string(APPEND cpp "}};
-
-constexpr std::array<std::uint16_t, ${language_count}> kLanguages{{${language_list}}};
 
 }  // namespace
 
 std::span<const zorvanel::resources::StringEntry> stringTable() { return kTable; }
-
-std::span<const std::uint16_t> languages() { return kLanguages; }
-
+")
+if(NOT LANGUAGES_OUTPUT)
+  string(APPEND cpp "${languages_cpp}")
+endif()
+string(APPEND cpp "
 }  // namespace ${NAMESPACE}
 ")
 string(APPEND rc "END\n")
 
 file(WRITE "${CPP_OUTPUT}" "${cpp}")
+if(LANGUAGES_OUTPUT)
+  file(WRITE "${LANGUAGES_OUTPUT}" "// Generated from strings.tsv by generate_strings.cmake: edit those, not this file.
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include \"resources/resource_data.hpp\"
+
+namespace ${NAMESPACE} {
+${languages_cpp}
+}  // namespace ${NAMESPACE}
+")
+endif()
 if(RC_OUTPUT)
   file(WRITE "${RC_OUTPUT}" "${rc}")
 endif()

@@ -1,33 +1,50 @@
 #!/usr/bin/env bash
-# Builds and tests everything: Linux, Linux with sanitizers, Win64 under Wine, each
-# fuzzer for a short time and the validator's thread checks under the thread sanitizer.
-# Usage: tools/test.sh [linux|sanitize|win64|fuzz|tsan ...]
-#        (default: all five, and the format check)
+# Builds and tests everything: Linux, Linux with sanitizers, and Win64 under Wine (our
+# presets: warnings are errors), a consumer's plain Release build with clang (no preset,
+# no option: what a packager runs), the packages as a host developer takes them home, each
+# fuzzer for a short time (fuzz) and the validator's thread checks under the thread
+# sanitizer (tsan).
+# Usage: tools/test.sh [linux|sanitize|win64|plain|packages|fuzz|tsan ...]
+#        (default: all seven, and the format check)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 
-presets=("$@")
-if [ ${#presets[@]} -eq 0 ]; then
-  presets=(linux sanitize win64 fuzz tsan)
+steps=("$@")
+if [ ${#steps[@]} -eq 0 ]; then
+  steps=(linux sanitize win64 plain packages fuzz tsan)
   echo "== format check"
   git ls-files '*.cpp' '*.hpp' '*.h' | xargs clang-format --dry-run --Werror
 fi
 
 jobs=$(nproc)
-for preset in "${presets[@]}"; do
-  echo "== $preset: configure and build"
-  cmake --preset "$preset" >/dev/null
-  case "$preset" in
+for step in "${steps[@]}"; do
+  echo "== $step: configure and build"
+  if [ "$step" = plain ]; then
+    CC=clang CXX=clang++ cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build/plain -j "$jobs"
+  elif [ "$step" = packages ]; then
+    tools/package.sh
+  elif [ "$step" = fuzz ] || [ "$step" = tsan ]; then
     # Only what their tests need: the fuzzers; the module and the validator.
-    fuzz) cmake --build --preset fuzz -j "$jobs" --target zorvanel_fuzzers ;;
-    tsan) cmake --build --preset tsan -j "$jobs" --target zorvanel-validate ;;
-    *) cmake --build --preset "$preset" -j "$jobs" ;;
-  esac
+    cmake --preset "$step" >/dev/null
+    target=zorvanel_fuzzers
+    [ "$step" = tsan ] && target=zorvanel-validate
+    cmake --build --preset "$step" -j "$jobs" --target "$target"
+  else
+    cmake --preset "$step" >/dev/null
+    cmake --build --preset "$step" -j "$jobs"
+  fi
 done
 status=0
-for preset in "${presets[@]}"; do
-  echo "== $preset: tests"
-  ctest --preset "$preset" -j "$jobs" || status=1
+for step in "${steps[@]}"; do
+  echo "== $step: tests"
+  if [ "$step" = plain ]; then
+    ctest --test-dir build/plain --output-on-failure -j "$jobs" || status=1
+  elif [ "$step" = packages ]; then
+    tests/consumer/check.sh || status=1
+  else
+    ctest --preset "$step" -j "$jobs" || status=1
+  fi
 done
 exit $status

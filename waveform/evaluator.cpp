@@ -167,15 +167,20 @@ detail::Outcome evaluate(std::int32_t r1, std::int32_t r2, std::int32_t r3,
 
 namespace detail {
 
+// The way of checkedArithmetic, written out: its closures would make every call keep its
+// arguments in memory for the status-flag way, which the usual call never takes.
 Outcome evaluateSegment(std::int32_t r1, std::int32_t r2, std::int32_t r3,
                         std::span<const double, 10> v, double T) noexcept {
-  return checkedArithmetic(
-      [&](auto check) { return evaluate(r1, r2, r3, v, T, check); },
-      [&] { return allFinite(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], T); });
+  const Outcome byResults = evaluate(r1, r2, r3, v, T, FiniteOperands{});
+  if (byResults.ok() || allFinite(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], T)) [[likely]]
+    return byResults;
+  return evaluateSegmentByStatusFlags(r1, r2, r3, v, T);
 }
 
-Outcome evaluateSegmentByStatusFlags(std::int32_t r1, std::int32_t r2, std::int32_t r3,
-                                     std::span<const double, 10> v, double T) noexcept {
+[[gnu::noinline, gnu::cold]] Outcome evaluateSegmentByStatusFlags(std::int32_t r1, std::int32_t r2,
+                                                                  std::int32_t r3,
+                                                                  std::span<const double, 10> v,
+                                                                  double T) noexcept {
   const FaultFlagSection section;
   return evaluate(r1, r2, r3, v, T, FlaggedOperands{});
 }

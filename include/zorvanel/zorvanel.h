@@ -42,8 +42,8 @@ extern "C" {
 #define ZV_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
 #endif
 
-/* Exports are named in a .def file on Windows; on POSIX the module shows them by
- * visibility. A host loads them by name, so the header adds nothing on its side. */
+/* Exports are named in the module's .def file on Windows; on POSIX the module shows them
+ * by visibility. A host loads them by name, so the header adds nothing on its side. */
 #if defined(ZORVANEL_BUILDING_MODULE) && !defined(_WIN32)
 #define ZV_EXPORT __attribute__((visibility("default")))
 #else

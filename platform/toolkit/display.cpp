@@ -22,21 +22,27 @@ class NoDisplay final : public Display {
   void messageBox(Form*, std::u16string_view, std::u16string_view) override {}
 };
 
-std::unique_ptr<Display>& installed() {
-  static std::unique_ptr<Display> current;
-  return current;
+// The display in use, and whether it was chosen from the environment (then with the
+// variable's value it was chosen for).
+struct Current {
+  std::unique_ptr<Display> display;
+  bool fromEnvironment = false;
+  std::filesystem::path::string_type script;
+};
+
+Current& current() {
+  static Current instance;
+  return instance;
 }
 
-std::unique_ptr<Display> chooseDisplay() {
+std::filesystem::path::string_type scriptVariable() {
 #ifdef _WIN32
   // The path may hold any character: read it as UTF-16.
-  const wchar_t* script = _wgetenv(L"ZORVANEL_UI_SCRIPT");
+  const wchar_t* value = _wgetenv(L"ZORVANEL_UI_SCRIPT");
 #else
-  const char* script = std::getenv(kScriptVariable);
+  const char* value = std::getenv(kScriptVariable);
 #endif
-  if (script != nullptr && *script != 0)
-    return makeScriptFileDisplay(std::filesystem::path(script), std::cerr);
-  return makeNoDisplay();
+  return value != nullptr ? value : std::filesystem::path::string_type();
 }
 
 }  // namespace
@@ -46,14 +52,26 @@ std::unique_ptr<Display> makeNoDisplay() {
 }
 
 Display& display() {
-  std::unique_ptr<Display>& current = installed();
-  if (!current) current = chooseDisplay();
-  return *current;
+  Current& c = current();
+  // A display chosen from the environment follows the variable: a host may name another
+  // script, or none, between two windows.
+  if (!c.display || c.fromEnvironment) {
+    std::filesystem::path::string_type script = scriptVariable();
+    if (!c.display || script != c.script) {
+      c.display = script.empty() ? makeNoDisplay()
+                                 : makeScriptFileDisplay(std::filesystem::path(script), std::cerr);
+      c.fromEnvironment = true;
+      c.script = std::move(script);
+    }
+  }
+  return *c.display;
 }
 
 std::unique_ptr<Display> installDisplay(std::unique_ptr<Display> replacement) {
-  std::unique_ptr<Display> previous = std::move(installed());
-  installed() = std::move(replacement);
+  Current& c = current();
+  std::unique_ptr<Display> previous = std::move(c.display);
+  c.display = std::move(replacement);
+  c.fromEnvironment = false;
   return previous;
 }
 

@@ -3,7 +3,10 @@
 //   - none: a modal form closes at once as if its close box had been pressed;
 //   - scripted (scripted_display.hpp): a C++ test drives each modal form step by step;
 //   - script file: the file named by ZORVANEL_UI_SCRIPT drives the forms (docs/UI-SCRIPT.md);
-//   - later, native windows (Win32, X11) beside these.
+//   - later, native windows (Win32, X11) beside these. Such a display creates its window
+//     owned by Application::handle(), draws the controls from their state, turns its
+//     window messages into Events for Form::handle and runs its message loop in runModal
+//     until the form has closed; the forms' code does not change.
 #pragma once
 
 #include <cstdint>
@@ -35,11 +38,12 @@ class Display {
   virtual void cursorChanged(Cursor) {}
 };
 
-// The display in use. Chosen at first use when none was installed: the script-file
-// display when ZORVANEL_UI_SCRIPT names a file, else none.
+// The display in use. Unless one was installed, it follows the environment: the
+// script-file display while ZORVANEL_UI_SCRIPT names a file (chosen again when the
+// variable changes, so a host may name another script between two windows), else none.
 Display& display();
 
-// Installs a display (null: choose again at the next use) and hands back the previous
+// Installs a display (null: follow the environment again) and hands back the previous
 // one. Tests install theirs with DisplayOverride.
 std::unique_ptr<Display> installDisplay(std::unique_ptr<Display> replacement);
 

@@ -17,7 +17,8 @@ struct PointerMoved {
 };
 
 // A control was clicked: a button pressed, a box checked or unchecked, a sticky button
-// toggled, the image clicked where the pointer last moved.
+// toggled, the image clicked where the pointer last moved, an edit given the focus.
+// Lists and dials take ItemSelected and DialTurned instead.
 struct Clicked {
   std::string control;
 };

@@ -250,13 +250,6 @@ EventStatus Form::target(const std::string& name, Control*& control) const {
 
 namespace {
 
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
 void raise(const std::function<void()>& handler) {
   if (handler) handler();
 }
@@ -264,108 +257,113 @@ void raise(const std::function<void()>& handler) {
 }  // namespace
 
 EventStatus Form::handle(const Event& event) {
-  return std::visit(Overloaded{
-                        [&](const PointerMoved& e) {
-                          Control* c = nullptr;
-                          if (auto s = target(e.control, c); s != EventStatus::Done) return s;
-                          auto* image = dynamic_cast<Image*>(c);
-                          if (image == nullptr)
-                            return EventStatus::Done;  // nothing else follows the pointer
-                          image->pointer = {e.x, e.y};
-                          if (image->onMouseMove) image->onMouseMove(e.x, e.y);
-                          return EventStatus::Done;
-                        },
-                        [&](const Clicked& e) {
-                          Control* c = nullptr;
-                          if (auto s = target(e.control, c); s != EventStatus::Done) return s;
-                          switch (c->kind) {
-                            case ControlKind::CheckBox: {
-                              auto& box = static_cast<CheckBox&>(*c);
-                              box.checked = !box.checked;
-                              break;
-                            }
-                            case ControlKind::ToggleButton: {
-                              auto& toggle = static_cast<ToggleButton&>(*c);
-                              toggle.down = !toggle.down;
-                              break;
-                            }
-                            case ControlKind::Button:
-                            case ControlKind::SpeedButton:
-                            case ControlKind::Image:
-                            case ControlKind::Label:
-                            case ControlKind::GroupBox:
-                            case ControlKind::Panel:
-                              break;
-                            default:
-                              return EventStatus::WrongKind;
-                          }
-                          if (c->tabOrder >= 0) focused_ = c;
-                          raise(c->onClick);
-                          return EventStatus::Done;
-                        },
-                        [&](const TextTyped& e) {
-                          Control* c = nullptr;
-                          if (auto s = target(e.control, c); s != EventStatus::Done) return s;
-                          if (auto* masked = dynamic_cast<MaskEdit*>(c)) {
-                            masked->text =
-                                masked->mask.empty() ? e.text : masked->mask.type(e.text);
-                          } else if (c->kind == ControlKind::Edit) {
-                            c->text = e.text;
-                          } else {
-                            return EventStatus::WrongKind;
-                          }
-                          focused_ = c;
-                          return EventStatus::Done;
-                        },
-                        [&](const ItemSelected& e) {
-                          Control* c = nullptr;
-                          if (auto s = target(e.control, c); s != EventStatus::Done) return s;
-                          auto* list = dynamic_cast<ComboBox*>(c);
-                          if (list == nullptr) return EventStatus::WrongKind;
-                          if (e.index < 0 || !list->select(e.index)) return EventStatus::OutOfRange;
-                          focused_ = c;
-                          raise(list->onClick);
-                          return EventStatus::Done;
-                        },
-                        [&](const DialTurned& e) {
-                          Control* c = nullptr;
-                          if (auto s = target(e.control, c); s != EventStatus::Done) return s;
-                          auto* dial = dynamic_cast<Dial*>(c);
-                          if (dial == nullptr) return EventStatus::WrongKind;
-                          if (e.position < Dial::kMinimum || e.position > Dial::kMaximum)
-                            return EventStatus::OutOfRange;
-                          dial->setPosition(e.position);
-                          return EventStatus::Done;
-                        },
-                        [&](const KeyPressed& e) {
-                          if (!running_ || closed_) return EventStatus::Closed;
-                          switch (e.key) {
-                            case Key::Tab:
-                              focusNext(false);
-                              break;
-                            case Key::BackTab:
-                              focusNext(true);
-                              break;
-                            case Key::Help:
-                              requestHelp();
-                              break;
-                            case Key::Enter: {
-                              Button* button = defaultButton();
-                              if (button == nullptr) return EventStatus::NoSuchControl;
-                              if (!button->usable()) return EventStatus::Disabled;
-                              raise(button->onClick);
-                              break;
-                            }
-                          }
-                          return EventStatus::Done;
-                        },
-                        [&](const CloseBoxPressed&) {
-                          if (!running_ || closed_) return EventStatus::Closed;
-                          pressCloseBox();
-                          return EventStatus::Done;
-                        },
-                    },
-                    event);
+  return std::visit([this](const auto& e) { return apply(e); }, event);
+}
+
+EventStatus Form::apply(const PointerMoved& e) {
+  Control* c = nullptr;
+  if (const EventStatus s = target(e.control, c); s != EventStatus::Done) return s;
+  auto* image = dynamic_cast<Image*>(c);
+  if (image == nullptr) return EventStatus::Done;  // nothing else follows the pointer
+  image->pointer = {e.x, e.y};
+  if (image->onMouseMove) image->onMouseMove(e.x, e.y);
+  return EventStatus::Done;
+}
+
+EventStatus Form::apply(const Clicked& e) {
+  Control* c = nullptr;
+  if (const EventStatus s = target(e.control, c); s != EventStatus::Done) return s;
+  switch (c->kind) {
+    case ControlKind::CheckBox: {
+      auto& box = static_cast<CheckBox&>(*c);
+      box.checked = !box.checked;
+      break;
+    }
+    case ControlKind::ToggleButton: {
+      auto& toggle = static_cast<ToggleButton&>(*c);
+      toggle.down = !toggle.down;
+      break;
+    }
+    case ControlKind::Edit:
+    case ControlKind::MaskEdit:  // a click only puts the focus there
+    case ControlKind::Button:
+    case ControlKind::SpeedButton:
+    case ControlKind::Image:
+    case ControlKind::Label:
+    case ControlKind::GroupBox:
+    case ControlKind::Panel:
+      break;
+    case ControlKind::ComboBox:
+    case ControlKind::Dial:
+      return EventStatus::WrongKind;
+  }
+  if (c->tabOrder >= 0) focused_ = c;
+  raise(c->onClick);
+  return EventStatus::Done;
+}
+
+EventStatus Form::apply(const TextTyped& e) {
+  Control* c = nullptr;
+  if (const EventStatus s = target(e.control, c); s != EventStatus::Done) return s;
+  if (auto* masked = dynamic_cast<MaskEdit*>(c)) {
+    masked->text = masked->mask.empty() ? e.text : masked->mask.type(e.text);
+  } else if (c->kind == ControlKind::Edit) {
+    c->text = e.text;
+  } else {
+    return EventStatus::WrongKind;
+  }
+  focused_ = c;
+  return EventStatus::Done;
+}
+
+EventStatus Form::apply(const ItemSelected& e) {
+  Control* c = nullptr;
+  if (const EventStatus s = target(e.control, c); s != EventStatus::Done) return s;
+  auto* list = dynamic_cast<ComboBox*>(c);
+  if (list == nullptr) return EventStatus::WrongKind;
+  if (e.index < 0 || !list->select(e.index)) return EventStatus::OutOfRange;
+  focused_ = c;
+  raise(list->onClick);
+  return EventStatus::Done;
+}
+
+EventStatus Form::apply(const DialTurned& e) {
+  Control* c = nullptr;
+  if (const EventStatus s = target(e.control, c); s != EventStatus::Done) return s;
+  auto* dial = dynamic_cast<Dial*>(c);
+  if (dial == nullptr) return EventStatus::WrongKind;
+  if (e.position < Dial::kMinimum || e.position > Dial::kMaximum) return EventStatus::OutOfRange;
+  dial->setPosition(e.position);
+  return EventStatus::Done;
+}
+
+EventStatus Form::apply(const KeyPressed& e) {
+  if (!running_ || closed_) return EventStatus::Closed;
+  switch (e.key) {
+    case Key::Tab:
+      focusNext(false);
+      break;
+    case Key::BackTab:
+      focusNext(true);
+      break;
+    case Key::Help:
+      requestHelp();
+      break;
+    case Key::Enter: {
+      Button* button = defaultButton();
+      if (button == nullptr) return EventStatus::NoSuchControl;
+      if (!button->usable()) return EventStatus::Disabled;
+      raise(button->onClick);
+      break;
+    }
+  }
+  return EventStatus::Done;
+}
+
+EventStatus Form::apply(const CloseBoxPressed&) {
+  if (!running_ || closed_) return EventStatus::Closed;
+  pressCloseBox();
+  return EventStatus::Done;
 }
 
 const char* describe(EventStatus status) {

@@ -154,6 +154,13 @@ class Form {
  private:
   Control* add(std::unique_ptr<Control> control);
   EventStatus target(const std::string& name, Control*& control) const;
+  EventStatus apply(const PointerMoved& event);
+  EventStatus apply(const Clicked& event);
+  EventStatus apply(const TextTyped& event);
+  EventStatus apply(const ItemSelected& event);
+  EventStatus apply(const DialTurned& event);
+  EventStatus apply(const KeyPressed& event);
+  EventStatus apply(const CloseBoxPressed& event);
 
   Application* owner_;
   std::vector<std::unique_ptr<Control>> controls_;

@@ -1,6 +1,11 @@
 // Whole windows to PNG with Cairo: every control drawn plainly, as a picture of what the
 // form holds rather than a copy of any platform's look. Texts use the DejaVu Sans font.
+//
+// Cairo is loaded when the first window picture is asked for, never with the module: a
+// host without it still loads us, and its pixel library (pixman), which keeps state set
+// up at load for the life of the process, is never unloaded under the host's feet.
 #include <cairo.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,30 +20,83 @@ namespace zorvanel::toolkit {
 
 namespace {
 
+#define ZV_CAIRO_FUNCTIONS(X) \
+  X(arc)                      \
+  X(clip)                     \
+  X(close_path)               \
+  X(create)                   \
+  X(destroy)                  \
+  X(fill)                     \
+  X(fill_preserve)            \
+  X(font_extents)             \
+  X(image_surface_create)     \
+  X(line_to)                  \
+  X(move_to)                  \
+  X(rectangle)                \
+  X(restore)                  \
+  X(save)                     \
+  X(select_font_face)         \
+  X(set_antialias)            \
+  X(set_font_size)            \
+  X(set_line_width)           \
+  X(set_source_rgb)           \
+  X(show_text)                \
+  X(status)                   \
+  X(status_to_string)         \
+  X(stroke)                   \
+  X(surface_destroy)          \
+  X(surface_flush)            \
+  X(surface_write_to_png)     \
+  X(text_extents)
+
+struct CairoLibrary {
+#define ZV_CAIRO_MEMBER(name) decltype(&::cairo_##name) name = nullptr;
+  ZV_CAIRO_FUNCTIONS(ZV_CAIRO_MEMBER)
+#undef ZV_CAIRO_MEMBER
+  bool loaded = false;
+};
+
+const CairoLibrary& cairo() {
+  static const CairoLibrary library = [] {
+    CairoLibrary functions;
+    void* handle = dlopen("libcairo.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (handle == nullptr) return functions;
+    bool all = true;
+#define ZV_CAIRO_LOAD(name)                                                                   \
+  functions.name = reinterpret_cast<decltype(functions.name)>(dlsym(handle, "cairo_" #name)); \
+  all = all && functions.name != nullptr;
+    ZV_CAIRO_FUNCTIONS(ZV_CAIRO_LOAD)
+#undef ZV_CAIRO_LOAD
+    functions.loaded = all;
+    return functions;
+  }();
+  return library;
+}
+
 constexpr double kFontSize = 11.0;
 constexpr Colour kFrame = rgb(160, 160, 160);
 constexpr Colour kDisabledText = rgb(128, 128, 128);
 
 struct CairoFree {
-  void operator()(cairo_t* c) const { cairo_destroy(c); }
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+  void operator()(cairo_t* c) const { cairo().destroy(c); }
+  void operator()(cairo_surface_t* s) const { cairo().surface_destroy(s); }
 };
 
 void setColour(cairo_t* cr, Colour c) {
-  cairo_set_source_rgb(cr, redOf(c) / 255.0, greenOf(c) / 255.0, blueOf(c) / 255.0);
+  cairo().set_source_rgb(cr, redOf(c) / 255.0, greenOf(c) / 255.0, blueOf(c) / 255.0);
 }
 
 void fill(cairo_t* cr, double x, double y, double w, double h, Colour c) {
   setColour(cr, c);
-  cairo_rectangle(cr, x, y, w, h);
-  cairo_fill(cr);
+  cairo().rectangle(cr, x, y, w, h);
+  cairo().fill(cr);
 }
 
 void frame(cairo_t* cr, double x, double y, double w, double h, Colour c) {
   setColour(cr, c);
-  cairo_set_line_width(cr, 1.0);
-  cairo_rectangle(cr, x + 0.5, y + 0.5, w - 1.0, h - 1.0);
-  cairo_stroke(cr);
+  cairo().set_line_width(cr, 1.0);
+  cairo().rectangle(cr, x + 0.5, y + 0.5, w - 1.0, h - 1.0);
+  cairo().stroke(cr);
 }
 
 // A caption without its accelerator marks ("&Valider" shows "Valider"; "&&" is one "&").
@@ -56,20 +114,20 @@ void text(cairo_t* cr, const std::string& utf8, double x, double y, double w, do
           Alignment alignment, Colour colour) {
   if (utf8.empty()) return;
   cairo_text_extents_t extents;
-  cairo_text_extents(cr, utf8.c_str(), &extents);
+  cairo().text_extents(cr, utf8.c_str(), &extents);
   double left = x + 2.0;
   if (alignment == Alignment::Right) left = x + w - 2.0 - extents.x_advance;
   if (alignment == Alignment::Center) left = x + (w - extents.x_advance) / 2.0;
   cairo_font_extents_t font;
-  cairo_font_extents(cr, &font);
+  cairo().font_extents(cr, &font);
   const double baseline = y + (h + font.ascent - font.descent) / 2.0;
-  cairo_save(cr);
-  cairo_rectangle(cr, x, y, w, h);
-  cairo_clip(cr);
+  cairo().save(cr);
+  cairo().rectangle(cr, x, y, w, h);
+  cairo().clip(cr);
   setColour(cr, colour);
-  cairo_move_to(cr, std::round(left), std::round(baseline));
-  cairo_show_text(cr, utf8.c_str());
-  cairo_restore(cr);
+  cairo().move_to(cr, std::round(left), std::round(baseline));
+  cairo().show_text(cr, utf8.c_str());
+  cairo().restore(cr);
 }
 
 void picture(cairo_t* cr, const Picture& p, double x, double y) {
@@ -116,11 +174,11 @@ void drawControl(cairo_t* cr, const Control& c) {
       frame(cr, x, top, box, box, kBlack);
       if (static_cast<const CheckBox&>(c).checked) {
         setColour(cr, kBlack);
-        cairo_move_to(cr, x + 3, top + 3);
-        cairo_line_to(cr, x + box - 3, top + box - 3);
-        cairo_move_to(cr, x + box - 3, top + 3);
-        cairo_line_to(cr, x + 3, top + box - 3);
-        cairo_stroke(cr);
+        cairo().move_to(cr, x + 3, top + 3);
+        cairo().line_to(cr, x + box - 3, top + box - 3);
+        cairo().move_to(cr, x + box - 3, top + 3);
+        cairo().line_to(cr, x + 3, top + box - 3);
+        cairo().stroke(cr);
       }
       text(cr, caption, x + box + 2, y, w - box - 2, h, Alignment::Left, ink);
       break;
@@ -131,8 +189,9 @@ void drawControl(cairo_t* cr, const Control& c) {
       const bool down =
           c.kind == ControlKind::ToggleButton && static_cast<const ToggleButton&>(c).down;
       fill(cr, x, y, w, h, c.colour);
+      // Down: a sunken double frame, visible on any face colour.
       frame(cr, x, y, w, h, down ? kBlack : kFrame);
-      if (down) frame(cr, x + 1, y + 1, w - 2, h - 2, kBlack);
+      if (down) frame(cr, x + 1, y + 1, w - 2, h - 2, kGrey);
       if (c.kind == ControlKind::SpeedButton) {
         const Picture& glyph = static_cast<const SpeedButton&>(c).glyph;
         picture(cr, glyph, x + std::floor((w - glyph.width) / 2.0),
@@ -146,7 +205,7 @@ void drawControl(cairo_t* cr, const Control& c) {
       frame(cr, x, y + kFontSize / 2.0, w, h - kFontSize / 2.0, kFrame);
       if (!caption.empty()) {
         cairo_text_extents_t extents;
-        cairo_text_extents(cr, caption.c_str(), &extents);
+        cairo().text_extents(cr, caption.c_str(), &extents);
         fill(cr, x + 6, y, extents.x_advance + 4, kFontSize + 2, c.colour);
         text(cr, caption, x + 6, y, extents.x_advance + 4, kFontSize + 2, Alignment::Left, ink);
       }
@@ -162,20 +221,20 @@ void drawControl(cairo_t* cr, const Control& c) {
       const double cx = x + w / 2.0;
       const double cy = y + h / 2.0;
       setColour(cr, c.colour);
-      cairo_arc(cr, cx, cy, radius, 0, 2 * std::numbers::pi);
-      cairo_fill_preserve(cr);
+      cairo().arc(cr, cx, cy, radius, 0, 2 * std::numbers::pi);
+      cairo().fill_preserve(cr);
       setColour(cr, kBlack);
-      cairo_stroke(cr);
+      cairo().stroke(cr);
       // Positions sweep 300 degrees clockwise from the lower left.
       const double angle = std::numbers::pi * (0.75 + 1.5 * dial.position / Dial::kMaximum);
       setColour(cr, dial.pointerColour);
-      cairo_move_to(cr, cx + radius * 0.9 * std::cos(angle), cy + radius * 0.9 * std::sin(angle));
-      cairo_line_to(cr, cx + radius * 0.3 * std::cos(angle + 0.5),
-                    cy + radius * 0.3 * std::sin(angle + 0.5));
-      cairo_line_to(cr, cx + radius * 0.3 * std::cos(angle - 0.5),
-                    cy + radius * 0.3 * std::sin(angle - 0.5));
-      cairo_close_path(cr);
-      cairo_fill(cr);
+      cairo().move_to(cr, cx + radius * 0.9 * std::cos(angle), cy + radius * 0.9 * std::sin(angle));
+      cairo().line_to(cr, cx + radius * 0.3 * std::cos(angle + 0.5),
+                      cy + radius * 0.3 * std::sin(angle + 0.5));
+      cairo().line_to(cr, cx + radius * 0.3 * std::cos(angle - 0.5),
+                      cy + radius * 0.3 * std::sin(angle - 0.5));
+      cairo().close_path(cr);
+      cairo().fill(cr);
       break;
     }
     case ControlKind::Image:
@@ -197,28 +256,32 @@ bool windowPngAvailable() {
 }
 
 bool writeWindowPng(const Form& form, const std::filesystem::path& file, std::string& error) {
+  if (!cairo().loaded) {
+    error = "window pictures need Cairo (libcairo.so.2), which cannot be loaded";
+    return false;
+  }
   if (form.clientWidth <= 0 || form.clientHeight <= 0) {
     error = "the window has no client area";
     return false;
   }
   std::unique_ptr<cairo_surface_t, CairoFree> surface(
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, form.clientWidth, form.clientHeight));
-  std::unique_ptr<cairo_t, CairoFree> cr(cairo_create(surface.get()));
-  if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+      cairo().image_surface_create(CAIRO_FORMAT_RGB24, form.clientWidth, form.clientHeight));
+  std::unique_ptr<cairo_t, CairoFree> cr(cairo().create(surface.get()));
+  if (cairo().status(cr.get()) != CAIRO_STATUS_SUCCESS) {
     error = "cannot draw the window";
     return false;
   }
-  cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
-  cairo_select_font_face(cr.get(), "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                         CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr.get(), kFontSize);
+  cairo().set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
+  cairo().select_font_face(cr.get(), "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                           CAIRO_FONT_WEIGHT_NORMAL);
+  cairo().set_font_size(cr.get(), kFontSize);
   fill(cr.get(), 0, 0, form.clientWidth, form.clientHeight, form.colour);
   for (const Control* control : form.controls())
     if (visibleOnForm(*control)) drawControl(cr.get(), *control);
-  cairo_surface_flush(surface.get());
-  const cairo_status_t written = cairo_surface_write_to_png(surface.get(), file.c_str());
+  cairo().surface_flush(surface.get());
+  const cairo_status_t written = cairo().surface_write_to_png(surface.get(), file.c_str());
   if (written != CAIRO_STATUS_SUCCESS) {
-    error = "cannot write " + file.string() + ": " + cairo_status_to_string(written);
+    error = "cannot write " + file.string() + ": " + cairo().status_to_string(written);
     return false;
   }
   return true;

@@ -1,5 +1,5 @@
 // The built module, loaded by path as a host loads it, called through its exports.
-#include "platform/bexlumar/bexlumar_exports.h"
+#include "bexlumar/bexlumar_exports.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/bexlumar/number_text_core.hpp"
+#include "bexlumar/number_text_core.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <string>
@@ -22,6 +23,15 @@ constexpr double kTrueMin = std::numeric_limits<double>::denorm_min();
 
 std::u16string widen(std::string_view text) {
   return {text.begin(), text.end()};
+}
+
+// The pieces one after the other, each appended: `literal + std::u16string&&` inserts at
+// the front of the temporary, where GCC 12 at -O3 reports a memcpy overlap that cannot
+// happen (-Wrestrict).
+std::u16string joined(std::initializer_list<std::u16string_view> pieces) {
+  std::u16string text;
+  for (const std::u16string_view piece : pieces) text += piece;
+  return text;
 }
 
 // For failure messages: ASCII as is, other units as \uXXXX.
@@ -197,15 +207,15 @@ TEST(NumberReading, LongTextsRoundCorrectly) {
       {textOf(followedBy(lastDigitLowered(belowOneUpUp), nines)), oneUp},
       {textOf(halfTrueMin), 0.0},
       {textOf(followedBy(halfTrueMin, farBehind)), kTrueMin},
-      {u"-" + textOf(followedBy(halfTrueMin, farBehind)), -kTrueMin},
+      {joined({u"-", textOf(followedBy(halfTrueMin, farBehind))}), -kTrueMin},
       {textOf(threeHalvesTrueMin), 2 * kTrueMin},
       {textOf(followedBy(lastDigitLowered(threeHalvesTrueMin), nines)), kTrueMin},
       {textOf(aboveMax), kInf},
       {textOf(followedBy(lastDigitLowered(aboveMax), nines)), DBL_MAX},
-      {u"0," + widen(std::string(400, '0')) + u"1e401", 1.0},
-      {u"1" + widen(std::string(400, '0')) + u"e-400", 1.0},
-      {widen(std::string(20000, '0')) + u",5", 0.5},
-      {u"0," + widen(std::string(20000, '0')) + u"5e20001", 5.0},
+      {joined({u"0,", widen(std::string(400, '0')), u"1e401"}), 1.0},
+      {joined({u"1", widen(std::string(400, '0')), u"e-400"}), 1.0},
+      {joined({widen(std::string(20000, '0')), u",5"}), 0.5},
+      {joined({u"0,", widen(std::string(20000, '0')), u"5e20001"}), 5.0},
   };
   for (const auto& [text, value] : cases) {
     EXPECT_EQ(bitsOf(readNumber(text)), bitsOf(value))

@@ -408,8 +408,9 @@ TEST_F(Dialog, ParameterTwentyTwoChoosesTheWindow) {
   const std::size_t shownBefore = screen->formsShown().size();
   place();
   edit();
+  ASSERT_EQ(screen->formsShown().size(), shownBefore + 2);
   for (std::size_t i = shownBefore; i < screen->formsShown().size(); ++i)
-    EXPECT_NE(screen->formsShown()[i], "TFenTpsElec");
+    EXPECT_EQ(screen->formsShown()[i], "TFenCouElec");
 }
 
 TEST_F(Dialog, ShortParameterArrayStopsBeforeAnyWindow) {

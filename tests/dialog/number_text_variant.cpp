@@ -4,7 +4,7 @@
 // Bexlumar's own code.
 #include <cstdint>
 
-#include "platform/bexlumar/number_text_core.hpp"
+#include "bexlumar/number_text_core.hpp"
 
 #if defined(_WIN32)
 #define ZV_VARIANT_EXPORT __declspec(dllexport)

@@ -40,7 +40,7 @@ ZoneBuilder constantSource() {
 Bytes expectedResult(double twiceResistance, double current, double quadrature, double frequency) {
   Bytes bytes(sizeof(TResultOpera), kPattern);
   put<double>(bytes, 0, twiceResistance);
-  for (const std::size_t offset : {8, 16, 24, 40}) put<double>(bytes, offset, 0.0);
+  for (const std::size_t offset : {8u, 16u, 24u, 40u}) put<double>(bytes, offset, 0.0);
   put<double>(bytes, 32, current);
   put<double>(bytes, 48, quadrature);
   put<double>(bytes, 56, frequency);

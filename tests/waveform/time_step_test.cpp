@@ -25,7 +25,6 @@ using zorvanel::waveform::timeScaleSeconds;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // 0.1 s per division: one pass is exactly 1 s, so a time s is the position X = 10*s.
-constexpr std::int32_t kTenthIndex = 1;
 constexpr double kTenth = 0.1;
 
 // The host's parameter 19 with the power switch in use.

@@ -66,28 +66,11 @@ Function optionalExport(const LoadedModule& module, const char* name) {
 }
 }  // namespace
 
-#define ZV_LOOKUP(name) name(optionalExport<decltype(&::name)>(module, #name))
-ZorvanelExports::ZorvanelExports(const LoadedModule& module)
-    : ZV_LOOKUP(PElectro),
-      ZV_LOOKUP(Identity),
-      ZV_LOOKUP(GetTypOp),
-      ZV_LOOKUP(AreaCompo),
-      ZV_LOOKUP(RInCompo),
-      ZV_LOOKUP(TypeCompoVisual),
-      ZV_LOOKUP(PointCompo),
-      ZV_LOOKUP(DonneCompo),
-      ZV_LOOKUP(ImagCompo),
-      ZV_LOOKUP(SupImage),
-      ZV_LOOKUP(GetCompo),
-      ZV_LOOKUP(CtlValCompo),
-      ZV_LOOKUP(MakeCompo),
-      ZV_LOOKUP(ChangeCompo),
-      ZV_LOOKUP(InfoCompo),
-      ZV_LOOKUP(PrintCompo),
-      ZV_LOOKUP(InitParCompo),
-      ZV_LOOKUP(CalCompo),
-      ZV_LOOKUP(CalOpera) {}
-#undef ZV_LOOKUP
+ZorvanelExports::ZorvanelExports(const LoadedModule& module) {
+#define EXPORT_ENTRY(name) name = optionalExport<decltype(&::name)>(module, #name);
+#include "exports/Zorvanel_lookups.inc"
+#undef EXPORT_ENTRY
+}
 
 // ---- Records ------------------------------------------------------------------------
 

@@ -49,28 +49,13 @@ class LoadedModule {
   std::uintptr_t handle_ = 0;
 };
 
-// The exports of Zorvanel, looked up by name; a missing one is null.
+// The exports of Zorvanel, looked up by name; a missing one is null. The members come
+// from the export list (host/exports.txt), planned exports included.
 struct ZorvanelExports {
   explicit ZorvanelExports(const LoadedModule& module);
-  decltype(&::PElectro) PElectro;
-  decltype(&::Identity) Identity;
-  decltype(&::GetTypOp) GetTypOp;
-  decltype(&::AreaCompo) AreaCompo;
-  decltype(&::RInCompo) RInCompo;
-  decltype(&::TypeCompoVisual) TypeCompoVisual;
-  decltype(&::PointCompo) PointCompo;
-  decltype(&::DonneCompo) DonneCompo;
-  decltype(&::ImagCompo) ImagCompo;
-  decltype(&::SupImage) SupImage;
-  decltype(&::GetCompo) GetCompo;
-  decltype(&::CtlValCompo) CtlValCompo;
-  decltype(&::MakeCompo) MakeCompo;
-  decltype(&::ChangeCompo) ChangeCompo;
-  decltype(&::InfoCompo) InfoCompo;
-  decltype(&::PrintCompo) PrintCompo;
-  decltype(&::InitParCompo) InitParCompo;
-  decltype(&::CalCompo) CalCompo;
-  decltype(&::CalOpera) CalOpera;
+#define EXPORT_ENTRY(name) decltype(&::name) name = nullptr;
+#include "exports/Zorvanel_lookups.inc"
+#undef EXPORT_ENTRY
 };
 
 // ---- Host arrays ------------------------------------------------------------------------
@@ -101,9 +86,12 @@ class HostArrayBuffer {
   }
   // The host's variable holds null: an empty array.
   void makeNull() { variable_ = nullptr; }
+  // The host's variable points at the elements again.
+  void resetVariable() { variable_ = first_; }
 
   [[nodiscard]] Element** variable() noexcept { return &variable_; }
   [[nodiscard]] Element* data() noexcept { return first_; }
+  [[nodiscard]] const Element* data() const noexcept { return first_; }
   [[nodiscard]] std::size_t size() const noexcept { return count_; }
   Element& operator[](std::size_t index) {
     if (index >= count_) throw std::out_of_range("test host array index");
@@ -172,7 +160,7 @@ class HostWindow {
     HostWindow* owner;
   };
   Endpoint endpoint_{};
-  void* native_ = nullptr;
+  [[maybe_unused]] void* native_ = nullptr;  // the Win32 window; POSIX uses endpoint_
   std::vector<char16_t> lent_;
   bool lendsBuffer_ = true;
   std::vector<Message> messages_;

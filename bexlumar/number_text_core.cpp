@@ -1,4 +1,4 @@
-#include "platform/bexlumar/number_text_core.hpp"
+#include "bexlumar/number_text_core.hpp"
 
 #include <algorithm>
 #include <array>

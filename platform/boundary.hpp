@@ -1,4 +1,4 @@
-// The C boundary: what every export wraps its body in.
+// The C boundary: what the body of every export, Zorvanel's and Bexlumar's, runs in.
 #pragma once
 
 #include <utility>

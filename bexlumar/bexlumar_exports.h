@@ -18,7 +18,7 @@
 #endif
 
 #if defined(_WIN32)
-/* Bexlumar.def names the exports. */
+/* The module's .def file names the exports. */
 #define BEXLUMAR_EXPORT
 #else
 #define BEXLUMAR_EXPORT __attribute__((visibility("default")))

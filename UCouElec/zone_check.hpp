@@ -1,0 +1,37 @@
+// What a zone must hold before the editor replays it as formula segments: the same rule
+// for a zone opened in edit mode and for a slot file.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "zorvanel/zorvanel.h"
+
+namespace zorvanel::editor {
+
+inline constexpr std::int32_t kValuesPerSegment = 10;
+inline constexpr std::int32_t kCodesPerSegment = 3;
+inline constexpr std::int32_t kMaxValues = 300;  // 30 segments
+
+// No segment, or 1 to 30 whole segments with matching counts, each with finite times
+// 0 <= T1 <= T2.
+[[nodiscard]] inline bool formulaCountsValid(const TZonePar& zone) noexcept {
+  if (zone.Ipt == 0 && zone.Ifnc == 0) return true;
+  if (zone.Ipt < kValuesPerSegment || zone.Ipt > kMaxValues || zone.Ipt % kValuesPerSegment != 0)
+    return false;
+  if (zone.Ifnc != kCodesPerSegment * zone.Ipt / kValuesPerSegment) return false;
+  for (std::int32_t i = 0; i < zone.Ipt; i += kValuesPerSegment) {
+    const double start = zone.Dpt[i + 8];
+    const double end = zone.Dpt[i + 9];
+    if (!std::isfinite(start) || !std::isfinite(end) || !(0 <= start && start <= end)) return false;
+  }
+  return true;
+}
+
+// A scale index read from a zone; one outside 0..last is taken as 0.
+[[nodiscard]] constexpr std::int32_t scaleIndexOrFirst(std::int32_t index,
+                                                       std::int32_t last) noexcept {
+  return index >= 0 && index <= last ? index : 0;
+}
+
+}  // namespace zorvanel::editor

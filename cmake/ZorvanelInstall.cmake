@@ -1,0 +1,74 @@
+# What `cmake --install` and the packages (tools/package.sh) hold:
+#   include/zorvanel/zorvanel.h          the public header
+#   lib/zorvanel/                        Zorvanel and Bexlumar, where a host loads them from
+#   lib/cmake/Zorvanel/                  the package config for find_package(Zorvanel)
+#   lib/pkgconfig/zorvanel.pc            the same for pkg-config
+#   share/doc/zorvanel/                  the documents
+#   bin/                                 the tools (zorvanel-host, when it exists)
+# The tests, the demo and the benchmarks are not installed.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(ZORVANEL_INSTALL_MODULEDIR ${CMAKE_INSTALL_LIBDIR}/zorvanel CACHE STRING
+    "Folder of the modules below the install prefix: where a host loads them from")
+set(ZORVANEL_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/zorvanel)
+set(ZORVANEL_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Zorvanel)
+set(ZORVANEL_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+set(ZORVANEL_MODULE_SUFFIX ${CMAKE_SHARED_MODULE_SUFFIX})
+
+install(FILES ${PROJECT_SOURCE_DIR}/include/zorvanel/zorvanel.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zorvanel)
+# Modules are LIBRARY artefacts on every platform, the Windows DLLs included.
+install(TARGETS Zorvanel Bexlumar LIBRARY DESTINATION ${ZORVANEL_INSTALL_MODULEDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/ARCHITECTURE.md
+              ${PROJECT_SOURCE_DIR}/docs/NUMBER-TEXT.md ${PROJECT_SOURCE_DIR}/docs/PERFORMANCE.md
+        DESTINATION ${ZORVANEL_INSTALL_DOCDIR})
+if(WIN32)
+  # The zip opens on the short guide for hosts.
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/README-hosts.txt DESTINATION . RENAME README.txt)
+else()
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/README-hosts.txt DESTINATION ${ZORVANEL_INSTALL_DOCDIR})
+endif()
+
+# Both descriptions find the prefix from where they are installed, so that the same files
+# serve `cmake --install --prefix`, the .deb and the unpacked zip.
+configure_package_config_file(${PROJECT_SOURCE_DIR}/packaging/ZorvanelConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/packaging/ZorvanelConfig.cmake
+  INSTALL_DESTINATION ${ZORVANEL_INSTALL_CMAKEDIR}
+  PATH_VARS CMAKE_INSTALL_INCLUDEDIR ZORVANEL_INSTALL_MODULEDIR)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/packaging/ZorvanelConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/ZorvanelConfig.cmake
+              ${PROJECT_BINARY_DIR}/packaging/ZorvanelConfigVersion.cmake
+        DESTINATION ${ZORVANEL_INSTALL_CMAKEDIR})
+
+file(RELATIVE_PATH ZORVANEL_PC_TO_PREFIX /prefix/${ZORVANEL_INSTALL_PKGCONFIGDIR} /prefix)
+string(REGEX REPLACE "/$" "" ZORVANEL_PC_TO_PREFIX "${ZORVANEL_PC_TO_PREFIX}")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/zorvanel.pc.in
+               ${PROJECT_BINARY_DIR}/packaging/zorvanel.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/zorvanel.pc
+        DESTINATION ${ZORVANEL_INSTALL_PKGCONFIGDIR})
+
+# ---- Packages: a .deb on Linux, a .zip on Win64 -------------------------------------
+# Only as the main project: a project that adds ours as a subdirectory packages itself.
+if(PROJECT_IS_TOP_LEVEL)
+  set(CPACK_PACKAGE_NAME zorvanel)
+  set(CPACK_PACKAGE_VENDOR "Zorvanel Engineering")
+  set(CPACK_PACKAGE_CONTACT "Zorvanel Engineering <dev@zorvanel.invalid>")
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+      "Programmable current source for a circuit drawing and simulation host")
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_STRIP_FILES ON)
+  if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_PACKAGE_FILE_NAME zorvanel-${PROJECT_VERSION}-win64)
+  else()
+    set(CPACK_GENERATOR DEB)
+    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_SECTION libs)
+    # The dependencies as Debian names and versions, read from the modules by dpkg-shlibdeps.
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  endif()
+  include(CPack)
+endif()

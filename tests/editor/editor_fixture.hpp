@@ -1,0 +1,123 @@
+// An editor window on a host's records, as MakeCompo and ChangeCompo hand them over: the
+// library's state (language, host window, number-text module) set as after PElectro, a
+// component, a library table, a parameter array in time-domain mode and a zone, with a
+// scripted display installed so that no test ever waits for a user.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "UCouElec/fen_cou_elec.hpp"
+#include "UCouElec/pictures.hpp"
+#include "host/library_state.hpp"
+#include "platform/platform.hpp"
+#include "platform/toolkit/scripted_display.hpp"
+#include "testhost/test_host.hpp"
+
+namespace zorvanel::editor::test {
+
+using namespace zorvanel::testhost;
+using toolkit::Colour;
+
+inline constexpr std::uint16_t kFrench = 12;
+
+// A readout written with a comma, in the user's decimal separator.
+inline std::u16string withSeparator(std::u16string text) {
+  for (char16_t& unit : text)
+    if (unit == u',') unit = platform::decimalSeparator();
+  return text;
+}
+
+class EditorWindow : public ::testing::Test {
+ protected:
+  EditorWindow()
+      : bexlumar_(moduleDirectory() / moduleFileName("Bexlumar")),
+        components(1),
+        libraries(3),
+        parameters(23) {
+    screen = &toolkit::ScriptedDisplay::install(display_);
+    libraryState().storeLanguage(kFrench);
+    libraryState().setHostWindow(window.handle());
+    libraryState().setNumberTextModule(bexlumar_.handle());
+    parameters[ZV_PARAM_MODE] = 1.0;
+    setLibraryEntry(libraries[0], "other.dll", 1);
+    setLibraryEntry(libraries[1], "Zorvanel.dll", 2);
+    setLibraryEntry(libraries[2], "bexlumar.dll", bexlumar_.handle());
+    components[0].RTypCompo[0] = u'I';
+    components[0].RTypCompo[1] = u'n';
+    components[0].RTypCompo[2] = u's';
+    components[0].RangCompo = 7;
+    resetRecord();
+  }
+  ~EditorWindow() override {
+    editor.reset();
+    libraryState().setHostWindow(nullptr);
+    libraryState().setNumberTextModule(0);
+  }
+
+  // A fresh record on the fixture's host arrays and zone, as the caller fills it.
+  void resetRecord() {
+    record = TVarDll{};
+    record.PA = components.variable();
+    record.PD = libraries.variable();
+    record.Par = parameters.variable();
+    record.Pz = &zone;
+  }
+
+  // Builds the window on the record (FormCreate runs) in create or edit mode.
+  TFenCouElec& open(bool editMode) {
+    record.CreaModif = editMode;
+    editor = std::make_unique<TFenCouElec>(toolkit::application(), &record);
+    record.PFenCouElec = editor.get();
+    return *editor;
+  }
+
+  // Shows the window modally; `session` drives it, then the close box is pressed.
+  void run(toolkit::ScriptedDisplay::Session session) {
+    screen->expectModal(std::move(session));
+    editor->showModal();
+  }
+
+  [[nodiscard]] const toolkit::Canvas& canvas() const { return editor->Image1->canvas; }
+
+  // The screen picture as the resource holds it.
+  static toolkit::Canvas freshScreen() {
+    toolkit::Canvas fresh;
+    fresh.load(editorPicture(kScreenPictureName));
+    return fresh;
+  }
+
+  // A point curve at 0 A in columns 0 and 299 and one point at (column, row) between, as
+  // the editor strokes it: from the time axis to column 0, then point to point.
+  static toolkit::Canvas pointCurveThrough(int column, int row) {
+    toolkit::Canvas expected = freshScreen();
+    expected.pen.colour = toolkit::kWhite;
+    expected.moveTo(30, 150);
+    expected.lineTo(30, 150);
+    expected.moveTo(30, 150);
+    expected.lineTo(column, row);
+    expected.moveTo(column, row);
+    expected.lineTo(329, 150);
+    return expected;
+  }
+
+ private:
+  std::optional<toolkit::DisplayOverride> display_;
+  LoadedModule bexlumar_;
+
+ protected:
+  toolkit::ScriptedDisplay* screen = nullptr;
+  HostWindow window;
+  HostArrayBuffer<AComposant> components;
+  HostArrayBuffer<TabLibDll> libraries;
+  HostArrayBuffer<double> parameters;
+  TZonePar zone{};
+  TVarDll record;
+  std::unique_ptr<TFenCouElec> editor;
+
+  [[nodiscard]] const LoadedModule& bexlumar() const { return bexlumar_; }
+};
+
+}  // namespace zorvanel::editor::test
