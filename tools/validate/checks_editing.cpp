@@ -287,6 +287,93 @@ void checkDialogRoundTrip(Context& context) {
   context.expect(host.canariesIntact(), "wrote outside the host's records");
 }
 
+// What the editor's validation rewrites of a zone it was opened on and validated at once:
+// the control slots as its controls showed them (a scale index outside its table opened
+// as 0), the resistance as "Ri" showed it, and a point curve's end columns without a point.
+TZonePar editorRewritten(const TZonePar& opened) {
+  TZonePar zone = opened;
+  zone.Dfnc[ZV_DFNC_POWER] = opened.Dfnc[ZV_DFNC_POWER] != 0 ? 1 : 0;
+  zone.Dfnc[ZV_DFNC_SENSE] = opened.Dfnc[ZV_DFNC_SENSE] == 1 ? 1 : -1;
+  zone.Dfnc[ZV_DFNC_CYCLE] = opened.Dfnc[ZV_DFNC_CYCLE] != 0 ? 1 : 0;
+  const std::int32_t amplitude = opened.Dfnc[ZV_DFNC_AMPLITUDE];
+  const std::int32_t time = opened.Dfnc[ZV_DFNC_TIME_SCALE];
+  zone.Dfnc[ZV_DFNC_AMPLITUDE] = amplitude >= 0 && amplitude <= 14 ? amplitude : 0;
+  zone.Dfnc[ZV_DFNC_TIME_SCALE] = time >= 0 && time <= 17 ? time : 0;
+  if (!(opened.ResInt >= 1.0 && opened.ResInt < 1e10)) zone.ResInt = 1e15;
+  if (opened.Dfnc[ZV_DFNC_KIND] != 0) {
+    if (zone.Dpt[0] == 10000.0) zone.Dpt[0] = 0.0;
+    if (zone.Dpt[299] == 10000.0) zone.Dpt[299] = 0.0;
+  }
+  return zone;
+}
+
+// The first byte where two zones differ, for a failure's text.
+std::size_t firstDifference(const TZonePar& a, const TZonePar& b) {
+  const auto* x = reinterpret_cast<const unsigned char*>(&a);
+  const auto* y = reinterpret_cast<const unsigned char*>(&b);
+  std::size_t offset = 0;
+  while (offset < sizeof a && x[offset] == y[offset]) ++offset;
+  return offset;
+}
+
+void checkEditorRoundTrip(Context& context) {
+  const long rounds = std::max(1L, context.options().iterations / 40);
+  std::string script;
+  for (long i = 0; i < rounds; ++i) script += "window TFenCouElec\nclick Valider\n";
+  useUiScript(context, "roundtrip-editor", script);
+  LoadedZorvanel loaded(context.options());
+  if (missing(context, loaded, "ChangeCompo")) return;
+  const auto bexlumar = needBexlumar(context);
+  if (!bexlumar) return;
+  RandomHost random(context.random);
+  GuardedHost host(loaded);
+  handOverForEditing(loaded, host, *bexlumar);
+  host.parameters[ZV_PARAM_MODE] = 1.0;
+  int notices = 0;
+  host.window.onMessage = [&](const testhost::Message& message) {
+    notices += message.id == ZV_MSG_NOTICE && message.lParam == ZV_NOTICE_AFTER_CLOSE;
+  };
+  for (long round = 0; round < rounds; ++round) {
+    TZonePar opened = random.zone(false);
+    // At least one segment with finite times: what the editor opens as it stands.
+    if (opened.Dfnc[ZV_DFNC_KIND] == 0 && opened.Ipt == 0) {
+      opened.Ipt = 10;
+      opened.Ifnc = 3;
+      opened.Dpt[9] = 10.0;
+    }
+    for (int i = 90; i < 132; ++i) opened.Dfnc[i] = static_cast<std::int32_t>(random.below(1000));
+    opened.Dfnc[ZV_DFNC_SENSE] = random.pick({1, -1, 0, 7});
+    opened.Dfnc[ZV_DFNC_CYCLE] = random.pick({0, 1, 5});
+    opened.Dfnc[ZV_DFNC_POWER] = random.pick({0, 1, -3});
+    opened.Dfnc[ZV_DFNC_AMPLITUDE2] = static_cast<std::int32_t>(random.below(15));
+    opened.ResInt = random.pick({random.uniform(1.0, 1e9), 1.0, 0.5, 1e10, 1e15});
+    std::memcpy(opened.Padding, "\x11\x22\x33\x44", 4);
+    *host.zone = opened;
+    host.components[0].RLgPtr = 0;  // validation sets it to the zone's size
+    const int noticesBefore = notices;
+    loaded.api.ChangeCompo(host.window.handle(), 0, 0, host.components.variable(),
+                           host.libraries.variable(), host.parameters.variable(),
+                           GuardedHost::kLanguage);
+    if (notices == noticesBefore) {
+      context.skip("the module opened no editor window");
+      return;
+    }
+    if (host.components[0].RLgPtr != sizeof(TZonePar)) {
+      // The window opened and closed, but its Valider button validated nothing: an editor
+      // without its commands yet.
+      context.skip("the editor's Valider does not validate in this build");
+      return;
+    }
+    const TZonePar expected = editorRewritten(opened);
+    if (std::memcmp(host.zone.get(), &expected, sizeof expected) != 0)
+      context.fail(text("round ", round, ": the validated zone differs first at byte ",
+                        firstDifference(*host.zone, expected), " (kind ", opened.Dfnc[ZV_DFNC_KIND],
+                        ", Ipt ", opened.Ipt, ", resistance ", opened.ResInt, " -> ",
+                        host.zone->ResInt, ")"));
+  }
+  context.expect(host.canariesIntact(), "wrote outside the host's records");
+}
+
 }  // namespace
 
 void addEditingChecks(std::vector<Check>& checks) {
@@ -301,6 +388,9 @@ void addEditingChecks(std::vector<Check>& checks) {
   checks.push_back({"roundtrip.dialog",
                     "zones opened in the dialog and validated come back but for what it rewrites",
                     checkDialogRoundTrip});
+  checks.push_back({"roundtrip.editor",
+                    "zones opened in the editor and validated come back but for what it rewrites",
+                    checkEditorRoundTrip});
 }
 
 }  // namespace zorvanel::validate
