@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "bexlumar/number_text_core.hpp"
 #include "fuzz_input.hpp"
-#include "platform/bexlumar/number_text_core.hpp"
 
 using namespace zorvanel;
 

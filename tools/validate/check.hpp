@@ -53,6 +53,8 @@ class Context {
   // Reports that the check does not apply to this module (an export it needs is
   // missing); the check is counted as skipped unless it also failed.
   void skip(std::string_view why);
+  // A figure for the report (cases run, calls made), written to standard error.
+  void note(std::string_view what);
 
   [[nodiscard]] int failures() const { return failures_; }
   [[nodiscard]] bool skipped() const { return skipped_; }

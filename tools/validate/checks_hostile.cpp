@@ -45,6 +45,7 @@ void runCases(Context& context, const char* exportName, const void* function, co
       context.expect(host->snapshot() == host->before, text(where, ": changed the host's records"));
     lockIsFree(loaded.api, context, where);
   }
+  context.note(text(cases.size(), " hostile cases"));
 }
 
 // Variants of a host array argument: null variable, a count of 0, a negative count.

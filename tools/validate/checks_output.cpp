@@ -144,6 +144,7 @@ void checkCalCompo(Context& context) {
                       ", new ", fresh, ", kept ", kept, ")"));
     report.check(host.canariesIntact(), round, text(what, ": wrote outside the host's records"));
   }
+  context.note(text(context.options().iterations, " random CalCompo calls"));
   lockIsFree(loaded.api, context, "the last CalCompo");
 }
 
@@ -194,6 +195,7 @@ void checkCalOpera(Context& context) {
                  text(what, ": the result record's host bytes or -1 fields are wrong"));
     report.check(host.canariesIntact(), round, text(what, ": wrote outside the host's records"));
   }
+  context.note(text(context.options().iterations, " random CalOpera calls"));
   lockIsFree(loaded.api, context, "the last CalOpera");
 }
 

@@ -255,6 +255,10 @@ bool Context::fail(std::string_view what) {
   return false;
 }
 
+void Context::note(std::string_view what) {
+  std::cerr << "  " << what << "\n";
+}
+
 void Context::skip(std::string_view why) {
   skipped_ = true;
   std::cerr << "  skipped: " << why << "\n";
