@@ -84,8 +84,10 @@ void checkHostileEditing(Context& context, bool change) {
   useUiScript(context, name, "");  // every window closes at once
   LoadedZorvanel loaded(context.options());
   if (missing(context, loaded, name)) return;
+  int cases = 0;
   for (double mode : {1.0, 0.0}) {
     const auto run = [&](const std::string& what, auto&& setUp, std::int64_t index) {
+      ++cases;
       GuardedHost host(loaded);
       loaded.api.PElectro(host.window.handle(), host.window.handle(), GuardedHost::kLanguage,
                           host.libraries.variable());
@@ -122,6 +124,7 @@ void checkHostileEditing(Context& context, bool change) {
         },
         0);
   }
+  context.note(text(cases, " hostile cases"));
 }
 
 // ---- A modal window among threads ------------------------------------------------------
@@ -241,52 +244,6 @@ TZonePar dialogRewritten(const TZonePar& opened) {
   return zone;
 }
 
-void checkDialogRoundTrip(Context& context) {
-  const long rounds = std::max(1L, context.options().iterations / 40);
-  std::string script;
-  for (long i = 0; i < rounds; ++i) script += "window TFenTpsElec\nclick Valider2\n";
-  useUiScript(context, "roundtrip", script);
-  LoadedZorvanel loaded(context.options());
-  if (missing(context, loaded, "ChangeCompo")) return;
-  const auto bexlumar = needBexlumar(context);
-  if (!bexlumar) return;
-  RandomHost random(context.random);
-  GuardedHost host(loaded);
-  handOverForEditing(loaded, host, *bexlumar);
-  host.parameters[ZV_PARAM_MODE] = 0.0;
-  for (long round = 0; round < rounds; ++round) {
-    TZonePar opened = random.zone(random.chance(0.7));
-    // Finite numbers: the fields show them as texts that read back exactly.
-    for (double& value : opened.Dpt)
-      if (!std::isfinite(value) || value == 0.0) value = random.uniform(-1e6, 1e6);
-    opened.Dfnc[ZV_DFNC_SENSE] = random.pick({1, -1, 0, 7});
-    opened.ResInt = random.pick({random.uniform(1.0, 1e9), 1.0, 0.5, 1e10, 1e15, 3e12});
-    std::memcpy(opened.Padding, "\x11\x22\x33\x44", 4);
-    *host.zone = opened;
-    const AComposant componentBefore = host.components[0];
-    loaded.api.ChangeCompo(host.window.handle(), 0, 0, host.components.variable(),
-                           host.libraries.variable(), host.parameters.variable(),
-                           GuardedHost::kLanguage);
-    const TZonePar expected = dialogRewritten(opened);
-    if (std::memcmp(host.zone.get(), &expected, sizeof expected) != 0) {
-      const auto* got = reinterpret_cast<const unsigned char*>(host.zone.get());
-      const auto* want = reinterpret_cast<const unsigned char*>(&expected);
-      std::size_t offset = 0;
-      while (got[offset] == want[offset]) ++offset;
-      context.fail(text("round ", round, ": the validated zone differs first at byte ", offset,
-                        " (amplitude ", opened.Dpt[0], " -> ", host.zone->Dpt[0], ", resistance ",
-                        opened.ResInt, " -> ", host.zone->ResInt, ")"));
-    }
-    AComposant expectedComponent = componentBefore;
-    expectedComponent.RInterdit = 384;
-    expectedComponent.RNbBorn = 2;
-    expectedComponent.RLgPtr = sizeof(TZonePar);
-    context.expect(std::memcmp(&host.components[0], &expectedComponent, sizeof(AComposant)) == 0,
-                   text("round ", round, ": the component record changed beyond validation"));
-  }
-  context.expect(host.canariesIntact(), "wrote outside the host's records");
-}
-
 // What the editor's validation rewrites of a zone it was opened on and validated at once:
 // the control slots as its controls showed them (a scale index outside its table opened
 // as 0), the resistance as "Ri" showed it, and a point curve's end columns without a point.
@@ -316,11 +273,23 @@ std::size_t firstDifference(const TZonePar& a, const TZonePar& b) {
   return offset;
 }
 
-void checkEditorRoundTrip(Context& context) {
+// One window's round trip: zones opened in it (ChangeCompo) and validated at once by the
+// script, each compared with what validation may rewrite of it.
+struct RoundTrip {
+  const char* scriptName;
+  const char* session;  // the script lines of one window
+  double mode;          // the host's parameter 22: which window opens
+  TZonePar (*zone)(RandomHost&);
+  TZonePar (*rewritten)(const TZonePar&);
+  // The editor may still lack its commands: a window that validates nothing skips.
+  bool skipWhenNothingValidated;
+};
+
+void runRoundTrip(Context& context, const RoundTrip& trip) {
   const long rounds = std::max(1L, context.options().iterations / 40);
   std::string script;
-  for (long i = 0; i < rounds; ++i) script += "window TFenCouElec\nclick Valider\n";
-  useUiScript(context, "roundtrip-editor", script);
+  for (long i = 0; i < rounds; ++i) script += trip.session;
+  useUiScript(context, trip.scriptName, script);
   LoadedZorvanel loaded(context.options());
   if (missing(context, loaded, "ChangeCompo")) return;
   const auto bexlumar = needBexlumar(context);
@@ -328,50 +297,77 @@ void checkEditorRoundTrip(Context& context) {
   RandomHost random(context.random);
   GuardedHost host(loaded);
   handOverForEditing(loaded, host, *bexlumar);
-  host.parameters[ZV_PARAM_MODE] = 1.0;
-  int notices = 0;
+  host.parameters[ZV_PARAM_MODE] = trip.mode;
+  int closings = 0;
   host.window.onMessage = [&](const testhost::Message& message) {
-    notices += message.id == ZV_MSG_NOTICE && message.lParam == ZV_NOTICE_AFTER_CLOSE;
+    closings += message.id == ZV_MSG_NOTICE && message.lParam == ZV_NOTICE_AFTER_CLOSE;
   };
   for (long round = 0; round < rounds; ++round) {
-    TZonePar opened = random.zone(false);
-    // At least one segment with finite times: what the editor opens as it stands.
-    if (opened.Dfnc[ZV_DFNC_KIND] == 0 && opened.Ipt == 0) {
-      opened.Ipt = 10;
-      opened.Ifnc = 3;
-      opened.Dpt[9] = 10.0;
-    }
+    TZonePar opened = trip.zone(random);
     for (int i = 90; i < 132; ++i) opened.Dfnc[i] = static_cast<std::int32_t>(random.below(1000));
     opened.Dfnc[ZV_DFNC_SENSE] = random.pick({1, -1, 0, 7});
-    opened.Dfnc[ZV_DFNC_CYCLE] = random.pick({0, 1, 5});
-    opened.Dfnc[ZV_DFNC_POWER] = random.pick({0, 1, -3});
-    opened.Dfnc[ZV_DFNC_AMPLITUDE2] = static_cast<std::int32_t>(random.below(15));
-    opened.ResInt = random.pick({random.uniform(1.0, 1e9), 1.0, 0.5, 1e10, 1e15});
+    opened.ResInt = random.pick({random.uniform(1.0, 1e9), 1.0, 0.5, 1e10, 1e15, 3e12});
     std::memcpy(opened.Padding, "\x11\x22\x33\x44", 4);
     *host.zone = opened;
     host.components[0].RLgPtr = 0;  // validation sets it to the zone's size
-    const int noticesBefore = notices;
+    const AComposant componentBefore = host.components[0];
+    const int closingsBefore = closings;
     loaded.api.ChangeCompo(host.window.handle(), 0, 0, host.components.variable(),
                            host.libraries.variable(), host.parameters.variable(),
                            GuardedHost::kLanguage);
-    if (notices == noticesBefore) {
-      context.skip("the module opened no editor window");
+    if (trip.skipWhenNothingValidated &&
+        (closings == closingsBefore || host.components[0].RLgPtr != sizeof(TZonePar))) {
+      context.skip("the window's validation writes nothing in this build");
       return;
     }
-    if (host.components[0].RLgPtr != sizeof(TZonePar)) {
-      // The window opened and closed, but its Valider button validated nothing: an editor
-      // without its commands yet.
-      context.skip("the editor's Valider does not validate in this build");
-      return;
-    }
-    const TZonePar expected = editorRewritten(opened);
+    const TZonePar expected = trip.rewritten(opened);
     if (std::memcmp(host.zone.get(), &expected, sizeof expected) != 0)
       context.fail(text("round ", round, ": the validated zone differs first at byte ",
                         firstDifference(*host.zone, expected), " (kind ", opened.Dfnc[ZV_DFNC_KIND],
                         ", Ipt ", opened.Ipt, ", resistance ", opened.ResInt, " -> ",
                         host.zone->ResInt, ")"));
+    AComposant expectedComponent = componentBefore;
+    expectedComponent.RInterdit = 384;
+    expectedComponent.RNbBorn = 2;
+    expectedComponent.RLgPtr = sizeof(TZonePar);
+    context.expect(std::memcmp(&host.components[0], &expectedComponent, sizeof(AComposant)) == 0,
+                   text("round ", round, ": the component record changed beyond validation"));
   }
   context.expect(host.canariesIntact(), "wrote outside the host's records");
+  context.note(text(rounds, " zones validated unchanged"));
+}
+
+// Amplitude-and-phase zones and others, with finite numbers: the dialog's fields show them
+// as texts that read back exactly.
+TZonePar dialogZone(RandomHost& random) {
+  TZonePar zone = random.zone(random.chance(0.7));
+  for (double& value : zone.Dpt)
+    if (!std::isfinite(value) || value == 0.0) value = random.uniform(-1e6, 1e6);
+  return zone;
+}
+
+// Zones the editor opens as they stand: at least one segment, or a point curve.
+TZonePar editorZone(RandomHost& random) {
+  TZonePar zone = random.zone(false);
+  if (zone.Dfnc[ZV_DFNC_KIND] == 0 && zone.Ipt == 0) {
+    zone.Ipt = 10;
+    zone.Ifnc = 3;
+    zone.Dpt[9] = 10.0;
+  }
+  zone.Dfnc[ZV_DFNC_CYCLE] = random.pick({0, 1, 5});
+  zone.Dfnc[ZV_DFNC_POWER] = random.pick({0, 1, -3});
+  zone.Dfnc[ZV_DFNC_AMPLITUDE2] = static_cast<std::int32_t>(random.below(15));
+  return zone;
+}
+
+void checkDialogRoundTrip(Context& context) {
+  runRoundTrip(context, {"roundtrip-dialog", "window TFenTpsElec\nclick Valider2\n", 0.0,
+                         dialogZone, dialogRewritten, false});
+}
+
+void checkEditorRoundTrip(Context& context) {
+  runRoundTrip(context, {"roundtrip-editor", "window TFenCouElec\nclick Valider\n", 1.0, editorZone,
+                         editorRewritten, true});
 }
 
 }  // namespace

@@ -66,6 +66,24 @@ class Reporter {
   int reports_ = 0;
 };
 
+// Makes the call as a host with its fault exceptions unmasked and its inexact flags up,
+// and reports a floating-point state that did not come back exactly.
+template <class Call>
+void callAsUnmaskedHost(Reporter& report, long round, const std::string& what, Call&& call) {
+  FpState before{};
+  FpState after{};
+  {
+    UnmaskedHostFaults unmasked;
+    before = unmasked.host();
+    call();
+    after = readFpState();
+  }
+  report.check(after == before, round,
+               text(what, ": the host's floating-point state changed (MXCSR ", before.mxcsr, " -> ",
+                    after.mxcsr, ", x87 control ", before.x87Control, " -> ", after.x87Control,
+                    ", x87 status ", before.x87Status, " -> ", after.x87Status, ")"));
+}
+
 std::string describeCall(std::uint16_t kind, double t, double h, std::int32_t m) {
   return text("kind ", kind, ", t ", t, ", h ", h, ", m ", m);
 }
@@ -111,19 +129,7 @@ void checkCalCompo(Context& context) {
     fresh = kept = *host.cell = kUnwritten;
     *host.flags = 0xBEEF;
 
-    FpState after{};
-    FpState before{};
-    {
-      UnmaskedHostFaults unmasked;
-      before = unmasked.host();
-      host.call(call);
-      after = readFpState();
-    }
-    report.check(
-        after == before, round,
-        text(what, ": the host's floating-point state changed (MXCSR ", before.mxcsr, " -> ",
-             after.mxcsr, ", x87 control ", before.x87Control, " -> ", after.x87Control,
-             ", x87 status ", before.x87Status, " -> ", after.x87Status, ")"));
+    callAsUnmaskedHost(report, round, what, [&] { host.call(call); });
     const bool nothing = same(*host.cell, kUnwritten) && same(fresh, kUnwritten) &&
                          same(kept, kUnwritten) && *host.flags == 0xBEEF;
     bool whole = false;
@@ -164,18 +170,7 @@ void checkCalOpera(Context& context) {
     TResultOpera& result = *host.result;
     std::memset(&result, 0xEE, sizeof result);
 
-    FpState after{};
-    FpState before{};
-    {
-      UnmaskedHostFaults unmasked;
-      before = unmasked.host();
-      host.call(call);
-      after = readFpState();
-    }
-    report.check(
-        after == before, round,
-        text(what, ": the host's floating-point state changed (MXCSR ", before.mxcsr, " -> ",
-             after.mxcsr, ", x87 control ", before.x87Control, " -> ", after.x87Control, ")"));
+    callAsUnmaskedHost(report, round, what, [&] { host.call(call); });
     // The record is always cleared; the resistance and the three values are finite, and a
     // fault leaves the cleared zeros.
     const double values[] = {result.Resistance2, result.Zero8,    result.Zero16,
