@@ -38,7 +38,7 @@ using toolkit::Panel;
 using toolkit::SpeedButton;
 using toolkit::ToggleButton;
 
-constexpr std::u16string_view kZeroCoefficient = u"+0,0000e+0";
+using resources::kZeroCoefficient;
 constexpr std::u16string_view kZeroTime = u"00:00:00:000000000";
 constexpr std::u16string_view kTwoSeconds = u"00:00:02:000000000";
 constexpr std::u16string_view kFunctionListEnd = u"/#";
@@ -102,6 +102,7 @@ bool powerSwitchOutOfUse(const TVarDll& v) {
 TFenCouElec::TFenCouElec(toolkit::Application& Appli, PTVc PcFenUST)
     : toolkit::Form(Appli, resources::editorWindow(), editorPicture), PFenUST(PcFenUST) {
   bindControls();
+  bindShapes();
   onCreate = [this] { FormCreate(); };
   onClose = [this] { FormClose(); };
   onDestroy = [this] { FormDestroy(); };

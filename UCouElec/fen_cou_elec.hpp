@@ -21,6 +21,8 @@
 
 namespace zorvanel::editor {
 
+struct Shape;  // a ready-made shape (shapes.hpp)
+
 class TFenCouElec : public toolkit::Form {
  public:
   // Builds the window on `PcFenUST` and runs FormCreate; the record is in PFenUST before.
@@ -75,6 +77,22 @@ class TFenCouElec : public toolkit::Form {
   // Plots PPt in white with the given codes, its end unchanged.
   void BOCalFoncY(std::int32_t r1, std::int32_t r2, std::int32_t r3);
 
+  // ---- The ready-made shapes (shapes.cpp) ---------------------------------------------
+  void SinusClick();
+  void MonoTrianClick();
+  void CourbCarClick();
+  void TriangleClick();
+  void CarPlatCarClick();
+  void TriPlatTriClick();
+  void ICarPlatCarClick();
+  void ITriPlatTriClick();
+  // Appends PPt to the working copy as one segment with the codes FNC1..FNC3 and the
+  // scale slots; nothing when the zone has no room for it.
+  void BOEnregist(std::int32_t r1, std::int32_t r2, std::int32_t r3);
+  // The coefficient fields to zero and the lists to "none", J1..J3 to 0; which controls
+  // are enabled stays as it is.
+  void ReInitCou();
+
   // The eight coefficient fields in the order of PPt (a, b, e, c, d, f, g, h).
   [[nodiscard]] std::array<toolkit::MaskEdit*, 8> coefficientFields() const {
     return {a, b, e, c, d, f, g, h};
@@ -85,6 +103,8 @@ class TFenCouElec : public toolkit::Form {
 
  private:
   void bindControls();
+  void bindShapes();
+  void appendShape(const Shape& shape);
   void plotSegment(std::int32_t r1, std::int32_t r2, std::int32_t r3, std::uint8_t Couleur,
                    bool limitEnd);
   void drawPointCurve();

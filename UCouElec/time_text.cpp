@@ -24,16 +24,20 @@ void appendPadded(std::u16string& out, std::int32_t value, int digits) {
 std::int64_t pieceValue(TVarDll& v, std::u16string_view text, std::size_t first,
                         std::size_t count) {
   v.s1.assign(first < text.size() ? text.substr(first, count) : std::u16string_view{});
-  if (v.s1.empty()) return 0;
+  return digitsValue(v.s1);
+}
+
+}  // namespace
+
+std::int64_t digitsValue(std::u16string_view text) {
+  if (text.empty() || text.size() > kMostDigits) return 0;
   std::int64_t value = 0;
-  for (const char16_t unit : v.s1) {
+  for (const char16_t unit : text) {
     if (unit < u'0' || unit > u'9') return 0;
     value = value * 10 + (unit - u'0');
   }
   return value;
 }
-
-}  // namespace
 
 std::u16string MmSs(TVarDll& v, double T2b) {
   if (!(T2b >= 0.0 && T2b < kDayInSeconds)) T2b = kScreenDivisions * v.Dt;

@@ -3,6 +3,7 @@
 // working record, as the window's other operations read them there.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,11 @@
 namespace zorvanel::editor {
 
 inline constexpr std::size_t kTimeTextLength = 18;
+
+// The integer an all-digit text holds, as the masked fields read: 0 for an empty text,
+// any other character, or more digits than kMostDigits (no such field has that many).
+inline constexpr std::size_t kMostDigits = 18;
+std::int64_t digitsValue(std::u16string_view text);
 
 // Seconds to a time text; every part is truncated toward zero (h1, M, S, Mi hold the
 // parts afterwards). A time the 24-hour clock cannot show (24 hours or more, negative or

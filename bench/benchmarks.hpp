@@ -21,10 +21,17 @@ inline constexpr const char* kEditorRedraw = "editor/redraw_31x301/CalFoncY";
 inline constexpr const char* kEditorBareLoop = "editor/redraw_31x301/bare_loop";
 inline constexpr const char* kEditorKnob = "editor/redraw_31x301/CurRotaIChange";
 
+// zorvanel-host simulate's loop over 10^6 steps, CSV writing left out, against the same
+// number of bare calls: CalCompo and CalOpera (what the loop calls), CalCompo alone.
+inline constexpr const char* kHostToolSimulate = "host_tool/1e6_steps/simulate_loop";
+inline constexpr const char* kHostToolCalls = "host_tool/1e6_steps/CalCompo+CalOpera";
+inline constexpr const char* kHostToolCalCompo = "host_tool/1e6_steps/CalCompo";
+
 void registerEvaluatorBenchmarks();
 void registerEditorBenchmarks();
 // Loads the module from `moduleDirectory`; when it cannot, the CalCompo benchmarks are
 // registered all the same and report why they did not run.
 void registerExportBenchmarks(const std::filesystem::path& moduleDirectory);
+void registerHostToolBenchmarks(const std::filesystem::path& moduleDirectory);
 
 }  // namespace zorvanel::bench

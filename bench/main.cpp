@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   bench::registerEvaluatorBenchmarks();
   bench::registerExportBenchmarks(moduleDirectory);
   bench::registerEditorBenchmarks();
+  bench::registerHostToolBenchmarks(moduleDirectory);
 
   bench::SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

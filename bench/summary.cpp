@@ -47,6 +47,9 @@ std::vector<Goal> goals() {
        exportName("a_triangle", kModule), true, 2.0},
       {"editor redraw / bare loop", kEditorRedraw, kEditorBareLoop, true, 2.0},
       {"editor redraw (ns)", kEditorRedraw, "", true, 500000.0},
+      // Fixed at one run of 10^6 steps per iteration: Google Benchmark names them so.
+      {"simulate loop / CalCompo+CalOpera", std::string(kHostToolSimulate) + "/iterations:1",
+       std::string(kHostToolCalls) + "/iterations:1", true, 1.2},
   };
 }
 

@@ -4,13 +4,10 @@
 #   lib/cmake/Zorvanel/                  the package config for find_package(Zorvanel)
 #   lib/pkgconfig/zorvanel.pc            the same for pkg-config
 #   share/doc/zorvanel/                  the documents
-#   bin/                                 the tools (zorvanel-host, when it exists)
+#   bin/                                 zorvanel-host
 # The tests, the demo and the benchmarks are not installed.
-include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(ZORVANEL_INSTALL_MODULEDIR ${CMAKE_INSTALL_LIBDIR}/zorvanel CACHE STRING
-    "Folder of the modules below the install prefix: where a host loads them from")
 set(ZORVANEL_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/zorvanel)
 set(ZORVANEL_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Zorvanel)
 set(ZORVANEL_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
@@ -20,6 +17,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/include/zorvanel/zorvanel.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zorvanel)
 # Modules are LIBRARY artefacts on every platform, the Windows DLLs included.
 install(TARGETS Zorvanel Bexlumar LIBRARY DESTINATION ${ZORVANEL_INSTALL_MODULEDIR})
+install(TARGETS zorvanel-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/ARCHITECTURE.md
               ${PROJECT_SOURCE_DIR}/docs/NUMBER-TEXT.md ${PROJECT_SOURCE_DIR}/docs/PERFORMANCE.md
         DESTINATION ${ZORVANEL_INSTALL_DOCDIR})

@@ -41,6 +41,9 @@ inline constexpr std::uint32_t kWhite = 0x00FFFFFFu;
 inline constexpr std::uint32_t kWindowBackground = 0x00FFFFFFu;  // the standard scheme's
 inline constexpr std::uint32_t kButtonFace = 0x00F0F0F0u;        // system colours
 
+// The text of a coefficient field holding 0, as the windows put it in.
+inline constexpr std::u16string_view kZeroCoefficient = u"+0,0000e+0";
+
 struct ControlDefinition {
   std::string_view name;  // the name the window's code and UI scripts use ("Calculer", "T2")
   ControlKind kind;

@@ -28,6 +28,13 @@ host find-package -DCMAKE_PREFIX_PATH="$scratch/prefix"
 PKG_CONFIG_PATH="$scratch/prefix/lib/pkgconfig" host pkg-config -DCONSUMER_PKG_CONFIG=ON
 "$scratch/pkg-config/consumer"
 
+# The installed tool finds the modules of its own install, from any current directory.
+examples=$PWD/examples
+tool_info() {  # tool_info <command...>: the info of the example zone, with no module folder named
+  (cd "$scratch" && env -u ZORVANEL_MODULE_DIR "$@" info "$examples/triangle.zone" >/dev/null)
+}
+tool_info "$scratch/prefix/bin/zorvanel-host"
+
 echo "== consumer: the .deb"
 deb=$packages/zorvanel_${version}_amd64.deb
 dpkg -x "$deb" "$scratch/root"
@@ -40,6 +47,7 @@ for needed in libc6 libstdc++6; do
 done
 host deb -DCMAKE_PREFIX_PATH="$scratch/root/usr"
 "$scratch/deb/consumer"
+tool_info "$scratch/root/usr/bin/zorvanel-host"
 
 echo "== consumer: the Win64 zip under Wine"
 zip=$packages/zorvanel-$version-win64.zip
@@ -53,5 +61,6 @@ export ZORVANEL_WINE_BUILD_DIR=$PWD/build/package-win64
 tools/wine-run.sh --start-server  # creates the prefix once, quietly
 status=0
 tools/wine-run.sh "$scratch/mingw/consumer.exe" "Z:$unpacked/lib/zorvanel/Zorvanel.dll" || status=1
+tool_info "$PWD/tools/wine-run.sh" "$unpacked/bin/zorvanel-host.exe" || status=1
 tools/wine-run.sh --stop-server
 exit $status

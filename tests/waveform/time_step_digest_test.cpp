@@ -246,7 +246,8 @@ void fillParameters(Random& random, Setup& setup) {
   for (std::size_t i = 0; i < setup.parameters.size(); ++i) setup.parameters[i] = 0.0;
   setup.parameters[ZV_PARAM_MODE] = random.pick(kMode);
   setup.parameters[ZV_PARAM_POWER_SWITCH_USE] = random.pick(kPowerUse);
-  for (int j = 1; j <= 4; ++j) setup.parameters[ZV_PARAM_MANAGER_SWITCH(j)] = random.pick(kSwitch);
+  for (int j = 1; j <= 4; ++j)
+    setup.parameters[static_cast<std::size_t>(ZV_PARAM_MANAGER_SWITCH(j))] = random.pick(kSwitch);
   setup.parameters.resetVariable();
   if (random.percent(95)) return;
   setup.parameters.setStoredCount(

@@ -58,15 +58,8 @@ void simulate(const ZorvanelExports& api, HostArrayBuffer<AComposant>& component
 }
 
 void run(std::uint16_t language) {
-  const LoadedModule zorvanel(moduleDirectory() / moduleFileName("Zorvanel"));
-  const LoadedModule bexlumar(moduleDirectory() / moduleFileName("Bexlumar"));
-  const ZorvanelExports api(zorvanel);
-  HostWindow hostWindow;
-
-  HostArrayBuffer<TabLibDll> libraries(2);
-  setLibraryEntry(libraries[0], "Zorvanel.dll", zorvanel.handle());
-  setLibraryEntry(libraries[1], "Bexlumar.dll", bexlumar.handle());
-  api.PElectro(hostWindow.handle(), hostWindow.handle(), language, libraries.variable());
+  HostSession host(language);
+  const ZorvanelExports& api = host.api;
 
   std::array<std::array<std::uint8_t, 256>, 5> identity{};
   api.Identity(identity[0].data(), 255, identity[1].data(), 255, identity[2].data(), 255,
@@ -108,7 +101,7 @@ void run(std::uint16_t language) {
                 utf8(textAt(line.data(), line.size())).c_str());
   }
 
-  simulate(api, components, zone, libraries, parameters);
+  simulate(api, components, zone, host.libraries, parameters);
 }
 
 }  // namespace

@@ -170,6 +170,19 @@ bool HostWindow::post(std::uint32_t, std::uintptr_t, std::intptr_t) {
 }
 #endif
 
+// ---- A host with both modules ------------------------------------------------------
+
+HostSession::HostSession(std::uint16_t language, const std::filesystem::path& directory)
+    : zorvanel(directory / moduleFileName("Zorvanel")),
+      bexlumar(directory / moduleFileName("Bexlumar")),
+      api(zorvanel),
+      libraries(3) {
+  setLibraryEntry(libraries[0], "zorvanel.dll", zorvanel.handle());
+  setLibraryEntry(libraries[1], "bexlumar.dll", bexlumar.handle());
+  if (api.PElectro == nullptr) throw std::runtime_error("missing export PElectro");
+  api.PElectro(window.handle(), window.handle(), language, libraries.variable());
+}
+
 // ---- Texts --------------------------------------------------------------------------
 
 std::u16string utf16(std::string_view ascii) {

@@ -166,6 +166,23 @@ class HostWindow {
   std::vector<Message> messages_;
 };
 
+// ---- A host with both modules ----------------------------------------------------------
+
+// What every host has once it has started: Zorvanel and Bexlumar loaded by path from
+// `directory`, their library-table entries (then an empty one that ends the table), a host
+// window, and the hand-over PElectro done with `language`.
+class HostSession {
+ public:
+  explicit HostSession(std::uint16_t language,
+                       const std::filesystem::path& directory = moduleDirectory());
+
+  LoadedModule zorvanel;
+  LoadedModule bexlumar;
+  ZorvanelExports api;
+  HostWindow window;
+  HostArrayBuffer<TabLibDll> libraries;
+};
+
 // Widens an ASCII or UTF-8-free literal for comparisons.
 std::u16string utf16(std::string_view ascii);
 // The zero-terminated text at `units` (bounded by `capacity`).

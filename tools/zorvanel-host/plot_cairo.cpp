@@ -1,0 +1,245 @@
+// The plot through Cairo's image surface and its PNG writer.
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <numbers>
+
+#include "plot.hpp"
+#include "tool_error.hpp"
+
+namespace zorvanel::hosttool {
+
+bool plotAvailable() noexcept {
+  return true;
+}
+
+namespace {
+
+constexpr int kWidth = 1000;
+constexpr int kHeight = 620;
+constexpr double kLeft = 90;
+constexpr double kTop = 50;
+constexpr double kPlotWidth = static_cast<double>(kPlotColumns);
+constexpr double kPlotHeight = 490;
+
+struct Colour {
+  double r, g, b;
+};
+constexpr std::array<Colour, 3> kSeriesColours{
+    {{0.80, 0.10, 0.10}, {0.10, 0.35, 0.80}, {0.15, 0.60, 0.20}}};
+
+std::string tickLabel(double value, const AxisTicks& ticks) {
+  const double scaled = value / std::pow(10.0, ticks.exponent);
+  const double spacing = ticks.spacing / std::pow(10.0, ticks.exponent);
+  const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(spacing) + 1e-9)));
+  char text[64];
+  // A tick at zero that rounding left a hair off prints as 0, never -0.
+  std::snprintf(text, sizeof text, "%.*f", decimals,
+                std::fabs(scaled) < spacing * 1e-6 ? 0.0 : scaled);
+  return text;
+}
+
+void showText(cairo_t* cr, const std::string& text, double x, double y, double alignX,
+              double alignY) {
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, text.c_str(), &extents);
+  cairo_move_to(cr, x - extents.x_advance * alignX - extents.x_bearing * 0,
+                y + extents.height * alignY);
+  cairo_show_text(cr, text.c_str());
+}
+
+// Cairo's and fontconfig's caches live until the process ends; the plot is the tool's one
+// use of them, so they are let go once it is written and a leak checker sees none.
+struct FontCaches {
+  FontCaches() = default;
+  FontCaches(const FontCaches&) = delete;
+  FontCaches& operator=(const FontCaches&) = delete;
+  ~FontCaches() {
+    cairo_debug_reset_static_data();
+    FcFini();
+  }
+};
+
+struct PngSink {
+  OutputFile* file;
+  std::exception_ptr error;
+};
+
+cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
+  auto* sink = static_cast<PngSink*>(closure);
+  try {
+    sink->file->write(std::span(data, length));
+    return CAIRO_STATUS_SUCCESS;
+  } catch (...) {
+    sink->error = std::current_exception();
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
+}
+
+}  // namespace
+
+void writePlot(const PlotRequest& request, OutputFile& file) {
+  // Declared first: released after the surface and the context.
+  const FontCaches caches;
+  const std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface(
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight), &cairo_surface_destroy);
+  const std::unique_ptr<cairo_t, void (*)(cairo_t*)> context(cairo_create(surface.get()),
+                                                             &cairo_destroy);
+  cairo_t* cr = context.get();
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+
+  // The value range over every series; a flat trace gets a range around its value.
+  double low = INFINITY, high = -INFINITY;
+  for (const PlotSeries& series : request.series)
+    for (const PlotTrace::Column& column : series.trace->columns())
+      if (column.used) {
+        low = std::min(low, column.min);
+        high = std::max(high, column.max);
+      }
+  if (!(low <= high)) low = high = 0;
+  if (high - low < 1e-12 * std::max(1.0, std::fabs(high))) {
+    const double half = std::fabs(high) > 0 ? std::fabs(high) * 0.5 : 1.0;
+    low -= half;
+    high += half;
+  }
+  const double pad = (high - low) * 0.05;
+  low -= pad;
+  high += pad;
+
+  const auto xOf = [&](double t) { return kLeft + t / request.tEnd * kPlotWidth; };
+  const auto yOf = [&](double v) { return kTop + (high - v) / (high - low) * kPlotHeight; };
+
+  // Grid and tick labels.
+  const AxisTicks timeTicks = axisTicks(0, request.tEnd, 10);
+  const AxisTicks valueTicks = axisTicks(low, high, 8);
+  cairo_set_font_size(cr, 12);
+  cairo_set_line_width(cr, 1);
+  for (int i = 0; i < timeTicks.count; ++i) {
+    const double t = timeTicks.first + i * timeTicks.spacing;
+    const double x = std::round(xOf(t)) + 0.5;
+    cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
+    cairo_move_to(cr, x, kTop);
+    cairo_line_to(cr, x, kTop + kPlotHeight);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_move_to(cr, x, kTop + kPlotHeight);
+    cairo_line_to(cr, x, kTop + kPlotHeight + 5);
+    cairo_stroke(cr);
+    showText(cr, tickLabel(t, timeTicks), x, kTop + kPlotHeight + 9, 0.5, 1);
+  }
+  for (int i = 0; i < valueTicks.count; ++i) {
+    const double v = valueTicks.first + i * valueTicks.spacing;
+    const double y = std::round(yOf(v)) + 0.5;
+    const bool zero = std::fabs(v) < valueTicks.spacing * 1e-6;
+    cairo_set_source_rgb(cr, zero ? 0.55 : 0.88, zero ? 0.55 : 0.88, zero ? 0.55 : 0.88);
+    cairo_move_to(cr, kLeft, y);
+    cairo_line_to(cr, kLeft + kPlotWidth, y);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_move_to(cr, kLeft - 5, y);
+    cairo_line_to(cr, kLeft, y);
+    cairo_stroke(cr);
+    showText(cr, tickLabel(v, valueTicks), kLeft - 8, y, 1, 0.5);
+  }
+
+  // Where each pass begins: dashed, named.
+  if (request.marks.size() <= 40) {
+    const double dash[] = {6, 4};
+    for (const PlotRequest::Mark& mark : request.marks) {
+      const double x = std::round(xOf(mark.time)) + 0.5;
+      cairo_set_source_rgb(cr, 0.45, 0.45, 0.75);
+      if (mark.time > 0) {
+        cairo_set_dash(cr, dash, 2, 0);
+        cairo_move_to(cr, x, kTop);
+        cairo_line_to(cr, x, kTop + kPlotHeight);
+        cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
+      }
+      cairo_set_font_size(cr, 11);
+      showText(cr, mark.label, x + 4, kTop + 4, 0, 1);
+    }
+  }
+
+  // The traces: in each pixel column the span of the values met there, joined to the last
+  // value of the column before.
+  cairo_rectangle(cr, kLeft, kTop, kPlotWidth, kPlotHeight);
+  cairo_save(cr);
+  cairo_clip(cr);
+  cairo_set_line_width(cr, 1.5);
+  for (std::size_t s = 0; s < request.series.size(); ++s) {
+    const Colour colour = kSeriesColours[s % kSeriesColours.size()];
+    cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
+    bool started = false;
+    const auto& columns = request.series[s].trace->columns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const PlotTrace::Column& column = columns[i];
+      if (!column.used) continue;
+      const double x = kLeft + static_cast<double>(i) + 0.5;
+      if (started)
+        cairo_line_to(cr, x, yOf(column.first));
+      else
+        cairo_move_to(cr, x, yOf(column.first));
+      started = true;
+      cairo_line_to(cr, x, yOf(column.min));
+      cairo_line_to(cr, x, yOf(column.max));
+      cairo_line_to(cr, x, yOf(column.last));
+    }
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+
+  // Frame, titles and legend.
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 1);
+  cairo_rectangle(cr, kLeft + 0.5, kTop + 0.5, kPlotWidth, kPlotHeight);
+  cairo_stroke(cr);
+  cairo_set_font_size(cr, 14);
+  showText(cr, request.title, kLeft + kPlotWidth / 2, 18, 0.5, 0.5);
+  cairo_set_font_size(cr, 13);
+  showText(cr, "time (" + timeTicks.prefix + "s)", kLeft + kPlotWidth / 2, kHeight - 22, 0.5, 0.5);
+  cairo_save(cr);
+  cairo_translate(cr, 22, kTop + kPlotHeight / 2);
+  cairo_rotate(cr, -std::numbers::pi / 2);
+  showText(cr, "current (" + valueTicks.prefix + "A)", 0, 0, 0.5, 0.5);
+  cairo_restore(cr);
+  if (request.series.size() > 1) {
+    cairo_set_font_size(cr, 12);
+    double x = kLeft + kPlotWidth - 10;
+    for (std::size_t s = request.series.size(); s-- > 0;) {
+      cairo_text_extents_t extents;
+      cairo_text_extents(cr, request.series[s].name.c_str(), &extents);
+      x -= extents.x_advance;
+      const Colour colour = kSeriesColours[s % kSeriesColours.size()];
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      showText(cr, request.series[s].name, x, kTop + kPlotHeight - 14, 0, 0.5);
+      cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
+      cairo_set_line_width(cr, 3);
+      cairo_move_to(cr, x - 24, kTop + kPlotHeight - 14);
+      cairo_line_to(cr, x - 6, kTop + kPlotHeight - 14);
+      cairo_stroke(cr);
+      x -= 40;
+    }
+  }
+
+  cairo_surface_flush(surface.get());
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+    throw ToolError(kExitOutput, "cannot draw the plot " + displayName(file.target()) + ": " +
+                                     cairo_status_to_string(cairo_status(cr)));
+  PngSink sink{&file, nullptr};
+  const cairo_status_t status =
+      cairo_surface_write_to_png_stream(surface.get(), &writeToFile, &sink);
+  if (sink.error) std::rethrow_exception(sink.error);
+  if (status != CAIRO_STATUS_SUCCESS)
+    throw ToolError(kExitOutput, "cannot write the plot " + displayName(file.target()) + ": " +
+                                     cairo_status_to_string(status));
+}
+
+}  // namespace zorvanel::hosttool
