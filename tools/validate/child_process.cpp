@@ -76,7 +76,9 @@ ChildOutcome runChild(const std::filesystem::path& program,
 #else
 
 std::filesystem::path ownProgram() {
-  return std::filesystem::read_symlink("/proc/self/exe");
+  // The link itself, not the path it names: it still runs this program when the file has
+  // been replaced meanwhile (a rebuild during a long run).
+  return "/proc/self/exe";
 }
 
 ChildOutcome runChild(const std::filesystem::path& program,
