@@ -3,6 +3,7 @@
 // when it reported nothing, did not crash and ended within its time.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -56,12 +57,12 @@ class Context {
   // A figure for the report (cases run, calls made), written to standard error.
   void note(std::string_view what);
 
-  [[nodiscard]] int failures() const { return failures_; }
+  [[nodiscard]] int failures() const { return failures_.load(); }
   [[nodiscard]] bool skipped() const { return skipped_; }
 
  private:
   const Options& options_;
-  int failures_ = 0;
+  std::atomic<int> failures_{0};  // threads of a check may report
   bool skipped_ = false;
 
  public:

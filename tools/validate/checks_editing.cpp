@@ -175,9 +175,8 @@ void checkModalAmongThreads(Context& context) {
 
   std::atomic<bool> stop{false};
   std::atomic<int> mismatches{0};
-  std::vector<std::vector<std::uint64_t>> seen(2);
   std::vector<std::thread> threads;
-  for (int i = 0; i < 3; ++i)
+  for (std::size_t i = 0; i < others.size(); ++i)
     threads.emplace_back([&, i] {
       GuardedHost& host = *others[i];
       while (!stop) {

@@ -184,7 +184,8 @@ void checkCalOpera(Context& context) {
                       ", resistance ", result.Resistance2, ")"));
     const auto* bytes = reinterpret_cast<const unsigned char*>(&result);
     bool untouched = true;
-    for (std::size_t offset : {66, 67, 68, 69, 70, 71, 84, 85, 86, 87, 100, 101, 102, 103})
+    for (std::size_t offset :
+         {66u, 67u, 68u, 69u, 70u, 71u, 84u, 85u, 86u, 87u, 100u, 101u, 102u, 103u})
       untouched = untouched && bytes[offset] == 0xEE;
     report.check(untouched && result.MinusOne80 == -1 && result.MinusOne96 == -1, round,
                  text(what, ": the result record's host bytes or -1 fields are wrong"));

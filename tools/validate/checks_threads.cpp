@@ -114,13 +114,13 @@ void checkConcurrent(Context& context) {
   std::atomic<int> mismatches{0};
   std::atomic<bool> stop{false};
   std::vector<std::thread> threads;
-  for (int i = 0; i < kThreads; ++i)
+  for (std::size_t i = 0; i < hosts.size(); ++i)
     threads.emplace_back([&, i] {
       for (long round = 0; round < rounds; ++round) {
         const Results got = hosts[i]->run();
         if (got == expected[i]) continue;
         if (++mismatches > 3) continue;
-        for (int k = 0; k < kCallsPerHost; ++k) {
+        for (std::size_t k = 0; k < got.cells.size(); ++k) {
           if (got.cells[k] != expected[i].cells[k])
             context.fail(text("thread ", i, ", t ", hosts[i]->times[k], ": CalCompo differs"));
           if (got.records[k] != expected[i].records[k])
