@@ -10,7 +10,9 @@ function(zorvanel_add_gtest name)
                         zorvanel_warnings)
   set(properties ENVIRONMENT "ZORVANEL_MODULE_DIR=${PROJECT_BINARY_DIR}/modules")
   if(CMAKE_CROSSCOMPILING)
-    list(APPEND properties FIXTURES_REQUIRED wine_server)
+    # No X display: a window opened without a scripted display closes at once instead of
+    # waiting for a person (tests/live/ opens real ones on a display of its own).
+    list(APPEND properties FIXTURES_REQUIRED wine_server ENVIRONMENT_MODIFICATION DISPLAY=unset:)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
 endfunction()

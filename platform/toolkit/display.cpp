@@ -6,6 +6,9 @@
 #include "platform/platform.hpp"
 #include "platform/toolkit/form.hpp"
 #include "platform/toolkit/script_file_display.hpp"
+#ifdef _WIN32
+#include "platform/toolkit/win32_display.hpp"
+#endif
 
 namespace zorvanel::toolkit {
 
@@ -45,6 +48,16 @@ std::filesystem::path::string_type scriptVariable() {
   return value != nullptr ? value : std::filesystem::path::string_type();
 }
 
+// The display a person sees: the native window where it can open, else none with one
+// line on standard error.
+std::unique_ptr<Display> makeNativeDisplay() {
+#ifdef _WIN32
+  if (std::unique_ptr<Display> native = makeWin32Display(std::cerr)) return native;
+  std::cerr << "zorvanel: no window can be shown here; windows close at once\n";
+#endif
+  return makeNoDisplay();
+}
+
 }  // namespace
 
 std::unique_ptr<Display> makeNoDisplay() {
@@ -58,7 +71,7 @@ Display& display() {
   if (!c.display || c.fromEnvironment) {
     std::filesystem::path::string_type script = scriptVariable();
     if (!c.display || script != c.script) {
-      c.display = script.empty() ? makeNoDisplay()
+      c.display = script.empty() ? makeNativeDisplay()
                                  : makeScriptFileDisplay(std::filesystem::path(script), std::cerr);
       c.fromEnvironment = true;
       c.script = std::move(script);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <numbers>
 
+#include "platform/toolkit/dial_geometry.hpp"
 #include "platform/toolkit/form.hpp"
 #include "platform/toolkit/png.hpp"
 #include "platform/unicode.hpp"
@@ -225,8 +226,7 @@ void drawControl(cairo_t* cr, const Control& c) {
       cairo().fill_preserve(cr);
       setColour(cr, kBlack);
       cairo().stroke(cr);
-      // Positions sweep 300 degrees clockwise from the lower left.
-      const double angle = std::numbers::pi * (0.75 + 1.5 * dial.position / Dial::kMaximum);
+      const double angle = dialAngle(dial.position);
       setColour(cr, dial.pointerColour);
       cairo().move_to(cr, cx + radius * 0.9 * std::cos(angle), cy + radius * 0.9 * std::sin(angle));
       cairo().line_to(cr, cx + radius * 0.3 * std::cos(angle + 0.5),

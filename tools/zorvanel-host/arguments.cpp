@@ -78,7 +78,7 @@ Arguments::Arguments(std::string_view command, int argc, char** argv, int first,
     if (rule == rules.end())
       throw ToolError(kExitUsage, "unknown option " + std::string(argument) + " for " + command_ +
                                       " (see zorvanel-host " + command_ + " --help)");
-    if (options_.contains(name))
+    if (!rule->repeats && options_.contains(name))
       throw ToolError(kExitUsage, "option " + std::string(argument) + " is given twice");
     std::string value;
     if (rule->takesValue) {
@@ -98,6 +98,13 @@ std::optional<std::string> Arguments::text(std::string_view name) const {
   const auto found = options_.find(name);
   if (found == options_.end()) return std::nullopt;
   return found->second;
+}
+
+std::vector<std::string> Arguments::all(std::string_view name) const {
+  std::vector<std::string> values;
+  const auto [first, last] = options_.equal_range(name);
+  for (auto i = first; i != last; ++i) values.push_back(i->second);
+  return values;
 }
 
 std::string Arguments::required(std::string_view name) const {

@@ -16,6 +16,7 @@ namespace zorvanel::hosttool {
 struct OptionRule {
   std::string_view name;  // without the dashes
   bool takesValue;
+  bool repeats = false;  // may be given more than once (see all())
 };
 
 class Arguments {
@@ -30,6 +31,8 @@ class Arguments {
 
   // The option's text; `required` throws when it is missing.
   [[nodiscard]] std::optional<std::string> text(std::string_view name) const;
+  // Every value of an option that may repeat, in command-line order.
+  [[nodiscard]] std::vector<std::string> all(std::string_view name) const;
   [[nodiscard]] std::string required(std::string_view name) const;
   [[nodiscard]] std::filesystem::path requiredPath(std::string_view name) const;
 
@@ -48,7 +51,7 @@ class Arguments {
 
  private:
   std::string command_;
-  std::map<std::string, std::string, std::less<>> options_;
+  std::multimap<std::string, std::string, std::less<>> options_;
   std::vector<std::string> positional_;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "arguments.hpp"
+#include "csv_row.hpp"
 #include "output_file.hpp"
 #include "plot.hpp"
 #include "simulation.hpp"
@@ -61,55 +62,11 @@ std::filesystem::path modulesFolder() {
   return testhost::moduleDirectory();
 }
 
-// Loads both modules and hands them over; what the library shows the user through the
-// host error report goes to standard error.
-std::unique_ptr<HostSession> openHost(std::uint16_t language) {
-  std::unique_ptr<HostSession> host;
-  try {
-    host = std::make_unique<HostSession>(language, modulesFolder());
-  } catch (const std::exception& error) {
-    throw ToolError(kExitLibrary, std::string(error.what()) +
-                                      " (ZORVANEL_MODULE_DIR names the directory of the modules)");
-  }
-  host->window.onMessage = [](const testhost::Message& message) {
-    if (message.id == ZV_MSG_SHOW_ERROR)
-      std::fprintf(stderr, "zorvanel-host: the library reports: %s\n",
-                   testhost::utf8(message.shownText).c_str());
-  };
-  return host;
-}
-
 std::string number(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6g", value);
   return text;
 }
-
-// One CSV row built in place: numbers through to_chars, never the C locale.
-class CsvRow {
- public:
-  // Time with 12 significant digits (k * h carries rounding noise below that).
-  void time(double t) { put(std::to_chars(cursor(), end(), t, std::chars_format::general, 12)); }
-  // Values in their shortest exact form; a missing one is an empty field.
-  void value(double v, bool present = true) {
-    text_[length_++] = ',';
-    if (present) put(std::to_chars(cursor(), end(), v));
-  }
-  [[nodiscard]] std::string_view finish() {
-    text_[length_++] = '\n';
-    const std::string_view row(text_, length_);
-    length_ = 0;
-    return row;
-  }
-
- private:
-  char* cursor() { return text_ + length_; }
-  char* end() { return text_ + sizeof text_ - 2; }
-  void put(std::to_chars_result result) { length_ = static_cast<std::size_t>(result.ptr - text_); }
-
-  char text_[256];
-  std::size_t length_ = 0;
-};
 
 bool stderrIsTerminal() {
 #if defined(_WIN32)
@@ -131,6 +88,24 @@ void setScriptVariable(const std::filesystem::path& script) {
 }
 
 }  // namespace
+
+// Loads both modules and hands them over; what the library shows the user through the
+// host error report goes to standard error.
+std::unique_ptr<testhost::HostSession> openHost(std::uint16_t language) {
+  std::unique_ptr<testhost::HostSession> host;
+  try {
+    host = std::make_unique<testhost::HostSession>(language, modulesFolder());
+  } catch (const std::exception& error) {
+    throw ToolError(kExitLibrary, std::string(error.what()) +
+                                      " (ZORVANEL_MODULE_DIR names the directory of the modules)");
+  }
+  host->window.onMessage = [](const testhost::Message& message) {
+    if (message.id == ZV_MSG_SHOW_ERROR)
+      std::fprintf(stderr, "zorvanel-host: the library reports: %s\n",
+                   testhost::utf8(message.shownText).c_str());
+  };
+  return host;
+}
 
 // ---- edit -------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 
 #include "arguments.hpp"
 #include "commands.hpp"
+#include "ngspice_run.hpp"
 #include "plot.hpp"
 
 namespace zorvanel::hosttool {
@@ -69,14 +70,22 @@ void printHelp() {
       "  zorvanel-host simulate ZONE --t-end T --step H --csv OUT [--png PLOT] [--m M]\n"
       "                [--mode M] [--load OHMS] [--lang L] [--progress]\n"
       "  zorvanel-host info ZONE [--mode M] [--lang L]\n"
+      "  zorvanel-host export ZONE --format pwl|csv --out FILE [--passes N] [--tolerance A]\n"
+      "                [--name NAME] [--nodes P,N] [--mode M]\n"
+      "  zorvanel-host import TABLE --out ZONE [--time-scale I] [--amplitude-scale I]\n"
+      "  zorvanel-host ngspice NETLIST --source NAME=ZONE [--source ...] [--csv OUT]\n"
+      "                [--png PLOT]\n"
       "  zorvanel-host [COMMAND] --help\n"
       "\n"
       "  edit      places a new source (MakeCompo) or edits a stored one (ChangeCompo),\n"
       "            the window driven by a UI script, and writes the validated zone\n"
       "  simulate  InitParCompo, then CalCompo and CalOpera at every time step; writes the\n"
       "            current per step as CSV%s and prints a summary\n"
-      "  info      the InfoCompo and PrintCompo texts of a stored source\n",
-      plotAvailable() ? " and as a PNG plot" : "");
+      "  info      the InfoCompo and PrintCompo texts of a stored source\n"
+      "  export    the source's current as a SPICE PWL source or a time,current CSV\n"
+      "  import    a time,current table (CSV or SPICE PWL) as a point-curve zone\n"
+      "  ngspice   a transient analysis in ngspice with the source inside it%s\n",
+      plotAvailable() ? " and as a PNG plot" : "", ngspiceAvailable() ? "" : " (Linux only)");
   if (!plotAvailable())
     std::printf(
         "\nThis build draws no plot (--png): Debian has no Cairo for mingw-w64; the Linux\n"
@@ -165,6 +174,95 @@ void printInfoHelp() {
       "amplitude, phase, frequency, internal resistance) and the PrintCompo lines.\n");
   printCommon();
   printFiles();
+  printExitCodes();
+}
+
+void printExportHelp() {
+  std::printf(
+      "zorvanel-host export ZONE --format pwl|csv --out FILE [--passes N] [--tolerance AMPS]\n"
+      "                     [--name NAME] [--nodes P,N] [--mode time|phasor] [--lang CODE]\n"
+      "\n"
+      "Writes the current of the source stored in ZONE as straight lines between points,\n"
+      "each point's value the one CalCompo gives at that time: the power switch, the\n"
+      "generator sense, the time scale and once or endless cycle are those of the zone.\n"
+      "Straight pieces are exact; curved pieces (functions, powers) are split until no\n"
+      "probe lies further than the tolerance from the line; segment ends and the columns\n"
+      "of a point curve are kept as corners, and a jump becomes two points 1 ps apart.\n"
+      "\n"
+      "  --format pwl   one SPICE line, continued by \"+\" lines:\n"
+      "                   I<NAME> P N PWL(t1 i1 t2 i2 ...)\n"
+      "                 the current flowing from P through the source to N. An endless\n"
+      "                 cycle is written as one pass repeated by r=0 (Xyce; ngspice 39\n"
+      "                 takes r= on voltage sources only), or with --passes as N passes\n"
+      "                 written out; a source played once as its pass, then 0. A comment\n"
+      "                 line gives the internal resistance, which a host adds across it.\n"
+      "                 Phasor mode (--mode phasor): I<NAME> P N AC <A> <degrees>\n"
+      "                 SIN(0 <A> <Hz> 0 0 <degrees + 90>) from CalOpera's phasor.\n"
+      "  --format csv   time_s,current_A, one row a point (--passes passes, 1 by default)\n"
+      "  --passes N     passes written out (1 to 100000)\n"
+      "  --tolerance A  the largest straight-line error in amperes; 1e-6 of the waveform's\n"
+      "                 peak by default\n"
+      "  --name NAME    the source's name after I (letters, digits, underscores): zv\n"
+      "  --nodes P,N    its two nodes (the same characters): 1,0\n"
+      "\n"
+      "The summary gives the points written and the largest error of the lines against\n"
+      "CalCompo on a check grid of 20000 times a pass.\n");
+  printCommon();
+  printFiles();
+  printExitCodes();
+}
+
+void printImportHelp() {
+  std::printf(
+      "zorvanel-host import TABLE --out ZONE [--time-scale INDEX] [--amplitude-scale INDEX]\n"
+      "\n"
+      "Reads a table of time (s) and current (A) and stores it as a point curve: 300\n"
+      "columns, column i at i/30 divisions of the time scale, each the table's value at\n"
+      "that time by straight-line interpolation, 10000 (no point) outside the table's\n"
+      "times. The zone is on, in receiver sense (the current keeps the table's sign),\n"
+      "played once, ideal (1e15 ohm inside). The module starts each pass from 0 A and\n"
+      "leads its end back to column 0's value.\n"
+      "\n"
+      "TABLE is CSV (two columns or more, the first two taken; commas, semicolons, tabs or\n"
+      "spaces apart; a header line allowed; lines starting with # or * skipped) or a SPICE\n"
+      "PWL list (PWL(t1 i1 t2 i2 ...), \"+\" continuation lines, scale factors such as 5m\n"
+      "or 2u). A non-number, a time before 0 or before the one above, a last time past a\n"
+      "pass (2 s at the slowest scale) and a current beyond 5 divisions of the amplitude\n"
+      "scale either side (25 A at the largest) are refused with the line named, and\n"
+      "nothing is written.\n"
+      "\n"
+      "  --time-scale I       0 (0.2 s per division) to 17 (0.5 us); by default the fastest\n"
+      "                       whose pass of 10 divisions holds the table\n"
+      "  --amplitude-scale I  0 (5 A per division) to 14 (0.1 mA); by default the finest\n"
+      "                       that holds the table's peak\n");
+  printFiles();
+  printExitCodes();
+}
+
+void printNgspiceHelp() {
+  std::printf(
+      "zorvanel-host ngspice NETLIST --source NAME=ZONE [--source NAME=ZONE ...] [--csv OUT]\n"
+      "                      [--png PLOT] [--lang CODE]\n"
+      "\n"
+      "%s"
+      "Runs the transient analysis of NETLIST (a SPICE netlist: a title line, a .tran line,\n"
+      ".end) in ngspice's shared library, libngspice.so.0 (Debian libngspice0), loaded when\n"
+      "this command runs. Each source written\n"
+      "  I<NAME> n+ n- dc 0 external\n"
+      "takes the current that CalCompo gives for ZONE at every time point ngspice asks for,\n"
+      "rejected and repeated points included; the zone's internal resistance is added across\n"
+      "it as ngspice's own resistor R<NAME>_internal.\n"
+      "\n"
+      "  --source NAME=ZONE  binds the source I<NAME> to a zone file; every external source\n"
+      "                      of the netlist needs one\n"
+      "  --csv OUT           ngspice's vectors, one column each (time first), a row per\n"
+      "                      time point\n"
+      "  --png PLOT          the node voltages against time\n"
+      "\n"
+      "A source name the netlist lacks, a netlist ngspice refuses (its messages follow) or a\n"
+      "missing ngspice library end the command without writing anything.\n",
+      ngspiceAvailable() ? "" : "This build does not run ngspice: the command is Linux only.\n\n");
+  printCommon();
   printExitCodes();
 }
 

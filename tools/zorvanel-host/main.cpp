@@ -25,13 +25,18 @@ int run(int argc, char** argv) {
   if (command == "edit") return runEdit(argc, argv);
   if (command == "simulate") return runSimulate(argc, argv);
   if (command == "info") return runInfo(argc, argv);
+  if (command == "export") return runExport(argc, argv);
+  if (command == "import") return runImport(argc, argv);
+  if (command == "ngspice") return runNgspice(argc, argv);
   if (command == "--help" || command == "-h" || command == "help") {
     printHelp();
     return kExitOk;
   }
   if (command.empty()) throw ToolError(kExitUsage, "no command (see zorvanel-host --help)");
-  throw ToolError(kExitUsage, "unknown command " + std::string(command) +
-                                  " (edit, simulate or info; see zorvanel-host --help)");
+  throw ToolError(
+      kExitUsage,
+      "unknown command " + std::string(command) +
+          " (edit, simulate, info, export, import or ngspice; see zorvanel-host --help)");
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ struct PlotSeries {
 struct PlotRequest {
   std::string title;
   double tEnd = 0;
+  std::string valueName = "current";  // the value axis: "current (mA)"
+  std::string valueUnit = "A";
   std::vector<PlotSeries> series;
   struct Mark {
     double time;  // a dashed line there (none at 0), with the label beside it

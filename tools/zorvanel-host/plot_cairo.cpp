@@ -208,7 +208,8 @@ void writePlot(const PlotRequest& request, OutputFile& file) {
   cairo_save(cr);
   cairo_translate(cr, 22, kTop + kPlotHeight / 2);
   cairo_rotate(cr, -std::numbers::pi / 2);
-  showText(cr, "current (" + valueTicks.prefix + "A)", 0, 0, 0.5, 0.5);
+  showText(cr, request.valueName + " (" + valueTicks.prefix + request.valueUnit + ")", 0, 0, 0.5,
+           0.5);
   cairo_restore(cr);
   if (request.series.size() > 1) {
     cairo_set_font_size(cr, 12);

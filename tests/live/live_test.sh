@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# Tests in a real window: the Win64 library under Wine on an Xvfb display of its own,
+# driven by real clicks and keys (xdotool) and checked on screenshots (ImageMagick)
+# against what the script display computes for the same input.
+# Usage: live_test.sh editor|dialog HOST_EXE OUTDIR
+set -euo pipefail
+case=$1
+host=$2
+out=$3
+rm -rf "$out"
+mkdir -p "$out"
+here=$(cd "$(dirname "$0")" && pwd)
+
+# A prefix of our own: its wineserver and desktop are started on our display, not on the
+# display-less server the other Win64 tests share.
+export WINEPREFIX=${ZORVANEL_WINE_PREFIX_ROOT:-$out/..}/wineprefix-live
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Waits up to $2 seconds for the file $1 (a window shown, a host finished).
+wait_for() {
+  local tries=$(($2 * 10))
+  while [ ! -s "$1" ]; do
+    tries=$((tries - 1))
+    [ $tries -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+exec 3>"$out/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+exec 3>&-
+hostpid=
+cleanup() {
+  [ -n "$hostpid" ] && kill "$hostpid" 2>/dev/null
+  WINEPREFIX=$WINEPREFIX "$server" -k >/dev/null 2>&1 || true
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+wait_for "$out/display" 20 || fail "Xvfb did not start: $(cat "$out/xvfb.log")"
+export DISPLAY=:$(cat "$out/display")
+# Out of every window's way, so that no pointer movement reaches the screen picture.
+xdotool mousemove 0 0
+
+# The host under the script display: the pictures and zone the same input gives.
+scripted() {  # LANGUAGE MODE DIR SCRIPT-LINES
+  mkdir -p "$3"
+  printf '%s\n' "$4" >"$3/run.ui"
+  ZORVANEL_UI_SCRIPT=$3/run.ui "$wine" "$host" "$1" "$2" "$3" >"$3/host.log" 2>&1 ||
+    fail "scripted host: $(cat "$3/host.log")"
+}
+
+# The host with a real window; returns once the window is shown.
+live() {  # LANGUAGE MODE DIR
+  mkdir -p "$3"
+  "$wine" "$host" "$1" "$2" "$3" >"$3/host.log" 2>&1 &
+  hostpid=$!
+  wait_for "$3/window.txt" 90 || fail "no window appeared: $(cat "$3/host.log")"
+}
+
+finished() {  # DIR
+  wait_for "$1/result.txt" 30 || fail "the window did not close"
+  wait "$hostpid" || fail "the host failed: $(cat "$1/host.log")"
+  hostpid=
+}
+
+value() {  # DIR KEY
+  awk -v key="$2" '$1 == key { $1 = ""; sub(/^ /, ""); print; exit }' "$1/window.txt"
+}
+
+# The window as Windows has it: owned and modal, above the others, fixed single border
+# with the close box only, the client area of the definition, centred on the screen.
+check_window() {  # DIR CLIENT-WIDTH CLIENT-HEIGHT
+  for flag in owned:1 owner-enabled:0 topmost:1 sizable:0 minmax:0 sysmenu:1; do
+    [ "$(value "$1" "${flag%%:*}")" = "${flag##*:}" ] || fail "window: ${flag%%:*} is not ${flag##*:}"
+  done
+  read -r sw sh <<<"$(value "$1" screen)"
+  read -r fx fy fw fh <<<"$(value "$1" frame)"
+  read -r cx cy cw ch <<<"$(value "$1" client)"
+  [ "$cw $ch" = "$2 $3" ] || fail "client area $cw x $ch, not $2 x $3"
+  [ "$fx $fy" = "$(((sw - fw) / 2)) $(((sh - fh) / 2))" ] || fail "window at $fx,$fy is not centred"
+  # The X window shows the client area where Windows placed it.
+  local id
+  id=$(xdotool search --onlyvisible --name "$(value "$1" caption)" | head -1)
+  [ -n "$id" ] || fail "no X window named $(value "$1" caption)"
+  xdotool getwindowgeometry "$id" >"$1/geometry.txt"
+  grep -q "Position: $cx,$cy " "$1/geometry.txt" || fail "X window not at $cx,$cy: $(cat "$1/geometry.txt")"
+  grep -q "Geometry: ${cw}x$ch" "$1/geometry.txt" || fail "X window not ${cw}x$ch"
+  echo "$id"
+}
+
+has_child() {  # DIR TEXT
+  grep -qxF "child $2" "$1/window.txt" || fail "no control shows \"$2\""
+}
+
+# Clicks at (X, Y) of the client area.
+click() {  # DIR X Y
+  read -r cx cy _ <<<"$(value "$1" client)"
+  xdotool mousemove $((cx + $2)) $((cy + $3)) click 1
+}
+
+# Takes screenshots until the screen picture (371 by 328 at the client's origin) equals
+# the expected PNG, or 10 seconds have passed.
+screen_equals() {  # DIR EXPECTED NAME
+  read -r cx cy _ <<<"$(value "$1" client)"
+  convert "$2" -alpha off "$1/$3-expected.png"
+  local tries=50 differ
+  while :; do
+    import -window root "$1/$3-window.png"
+    convert "$1/$3-window.png" -crop 371x328+"$cx"+"$cy" +repage -alpha off "$1/$3-screen.png"
+    differ=$(compare -metric AE "$1/$3-screen.png" "$1/$3-expected.png" "$1/$3-diff.png" 2>&1 || true)
+    [ "$differ" = 0 ] && return 0
+    tries=$((tries - 1))
+    [ $tries -gt 0 ] || fail "$3: $differ pixels of the screen differ from the model's canvas ($1/$3-diff.png)"
+    sleep 0.2
+  done
+}
+
+case $case in
+  editor)
+    # French: open, turn both knobs (a drag, the wheel), type the levels, a triangle from
+    # its shape button, validate; every step against the script display.
+    want=$out/expected
+    lines="save screen Image1 $want/open.png
+turn CurRotaS 50
+turn CurRotaS 83"
+    for n in 1 2 3 4 5 6 7; do lines="$lines
+turn CurRotaI $n"; done
+    lines="$lines
+save screen Image1 $want/knobs.png
+type VHaut +2,0000e+0
+type VBas -2,0000e+0
+click Triangle
+save screen Image1 $want/triangle.png
+click Valider"
+    scripted 12 time "$want" "$lines"
+
+    got=$out/fr
+    live 12 time "$got"
+    id=$(check_window "$got" 669 455)
+    xdotool windowfocus --sync "$id"
+    has_child "$got" "&Calculer"
+    has_child "$got" " Curseurs "
+    has_child "$got" "Réinitialiser FONC"
+    screen_equals "$got" "$want/open.png" open
+    # CurRotaS (centre 517,48): pressed at the top (50), dragged to the right (83).
+    read -r cx cy _ <<<"$(value "$got" client)"
+    xdotool mousemove $((cx + 517)) $((cy + 28)) mousedown 1 mousemove $((cx + 537)) $((cy + 48)) mouseup 1
+    # CurRotaI (centre 428,48): seven notches of the wheel.
+    xdotool mousemove $((cx + 428)) $((cy + 48)) click --repeat 7 --delay 30 4
+    screen_equals "$got" "$want/knobs.png" knobs
+    # The masked fields take what their masks admit: the literals come by themselves.
+    click "$got" 580 409
+    xdotool key Home type --delay 20 -- "+20000+0"
+    click "$got" 580 435
+    xdotool key Home type --delay 20 -- "-20000+0"
+    click "$got" 640 74
+    screen_equals "$got" "$want/triangle.png" triangle
+    cp "$got/triangle-window.png" "$out/editor-win64.png"
+    click "$got" 524 434
+    # Valider may not close the window in every build of the editor; the close box then
+    # does, in both runs alike.
+    wait_for "$got/result.txt" 3 || xdotool windowfocus --sync "$id" key alt+F4
+    finished "$got"
+    grep -qx 'owner-enabled 1' "$got/result.txt" || fail "the owner stays disabled"
+    cmp <(head -1 "$got/result.txt") <(head -1 "$want/result.txt") ||
+      fail "validated differs from the scripted run"
+    cmp "$got/zone.bin" "$want/zone.bin" || fail "the zone differs from the scripted one"
+
+    # English: the captions, and the close box (Alt+F4) closes unvalidated.
+    got=$out/en
+    live 9 time "$got"
+    id=$(check_window "$got" 669 455)
+    has_child "$got" "&Calculate"
+    has_child "$got" " Cursors "
+    xdotool windowfocus --sync "$id" key alt+F4
+    finished "$got"
+    grep -qx 'validated 0' "$got/result.txt" || fail "closed, yet validated"
+    grep -qx 'owner-enabled 1' "$got/result.txt" || fail "the owner stays disabled"
+    ;;
+  dialog)
+    # English: Tab along the tab order to the amplitude and the resistance, type them,
+    # check the sense with the mouse, Enter on the default button.
+    want=$out/expected
+    scripted 9 phasor "$want" "type Er 2.5
+type Eri 50
+click CheckGen2
+key enter"
+    grep -q '^validated 1' "$want/result.txt" || fail "the scripted run did not validate: $(cat "$want/host.log")"
+    got=$out/en
+    live 9 phasor "$got"
+    id=$(check_window "$got" 316 101)
+    has_child "$got" "O&k"
+    has_child "$got" "Internal R"
+    xdotool windowfocus --sync "$id" key --delay 30 Tab Tab Tab Tab type --delay 20 "2.5"
+    xdotool key --delay 30 Tab type --delay 20 "50"
+    click "$got" 240 37
+    xdotool key Return
+    finished "$got"
+    grep -qx 'validated 1' "$got/result.txt" || fail "not validated"
+    grep -qx 'owner-enabled 1' "$got/result.txt" || fail "the owner stays disabled"
+    cmp "$got/zone.bin" "$want/zone.bin" || fail "the zone differs from the scripted one"
+    ;;
+  *)
+    fail "unknown case $case"
+    ;;
+esac
+echo "live $case: passed"

@@ -1,0 +1,199 @@
+#include "waveform_export.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "tool_error.hpp"
+#include "waveform/evaluator.hpp"
+#include "waveform/scales.hpp"
+
+namespace zorvanel::hosttool {
+
+namespace {
+
+// Probes per piece when a piece is first looked at, and on each later split: enough that
+// a curve bending several times inside a piece is not taken for a straight one.
+constexpr int kFirstProbes = 16;
+constexpr int kSplitProbes = 8;
+
+double interpolate(const WavePoint& a, const WavePoint& b, double t) {
+  return a.value + (b.value - a.value) * ((t - a.t) / (b.t - a.t));
+}
+
+class PassBuilder {
+ public:
+  PassBuilder(const CurrentAt& current, double tolerance, std::size_t maxPoints)
+      : current_(current), tolerance_(tolerance), maxPoints_(maxPoints) {}
+
+  double at(double t) const {
+    const double value = current_(t);
+    if (std::isnan(value))
+      throw ToolError(kExitLibrary, "the library computes no current at t = " + spiceNumber(t) +
+                                        " s (an arithmetic fault in the waveform)");
+    return value;
+  }
+
+  void push(WavePoint point) {
+    if (points_.size() >= maxPoints_)
+      throw ToolError(kExitUsage, "the tolerance asks for more than " + std::to_string(maxPoints_) +
+                                      " points; give a larger --tolerance");
+    points_.push_back(point);
+  }
+
+  // Adds the points strictly inside (from, to) that keep the line within the tolerance.
+  void split(const WavePoint& from, const WavePoint& to, int probes) {
+    if (to.t - from.t <= 2 * kJumpWidth) return;
+    double worst = 0;
+    for (int k = 1; k < probes; ++k) {
+      const double t = from.t + (to.t - from.t) * k / probes;
+      worst = std::max(worst, std::fabs(at(t) - interpolate(from, to, t)));
+    }
+    if (worst <= tolerance_) return;
+    const double middle = from.t + (to.t - from.t) / 2;
+    const WavePoint half{middle, at(middle)};
+    split(from, half, kSplitProbes);
+    push(half);
+    split(half, to, kSplitProbes);
+  }
+
+  std::vector<WavePoint> points_;
+
+ private:
+  const CurrentAt& current_;
+  double tolerance_;
+  std::size_t maxPoints_;
+};
+
+}  // namespace
+
+PassShape passShape(const TZonePar& zone) {
+  PassShape shape;
+  const double dt = waveform::timeScaleSeconds(zone.Dfnc[ZV_DFNC_TIME_SCALE]);
+  shape.period = 10 * dt;
+  shape.endless = zone.Dfnc[ZV_DFNC_CYCLE] == 1;
+  if (zone.Dfnc[ZV_DFNC_POWER] == 0) return shape;
+  if (zone.Dfnc[ZV_DFNC_KIND] != 0) {
+    // Each stored column is a corner of the curve; the module puts column i at i*dt/30.
+    for (int i = 1; i < 300; ++i)
+      if (zone.Dpt[i] != waveform::kMissingValue) shape.corners.push_back(i * dt / 30);
+  } else {
+    // The walk takes the first segment whose end is at or after the position: a segment
+    // ending before an earlier one's end is never reached, and the value changes formula
+    // only at an end beyond every earlier end.
+    double reached = 0;
+    for (int k = 0; k < 30 && 10 * k < zone.Ipt; ++k) {
+      const double end = zone.Dpt[10 * k + 9];
+      if (!std::isfinite(end) || end <= reached) continue;
+      reached = end;
+      if (end < 10) shape.corners.push_back(end * dt);
+      if (end >= 10) break;
+    }
+  }
+  std::sort(shape.corners.begin(), shape.corners.end());
+  std::erase_if(shape.corners, [&](double t) { return !(t > 0 && t < shape.period); });
+  shape.corners.erase(std::unique(shape.corners.begin(), shape.corners.end()), shape.corners.end());
+  return shape;
+}
+
+std::vector<WavePoint> passPoints(const PassShape& shape, const CurrentAt& current,
+                                  double tolerance, std::size_t maxPoints) {
+  PassBuilder builder(current, tolerance, maxPoints);
+  std::vector<double> bounds{0};
+  bounds.insert(bounds.end(), shape.corners.begin(), shape.corners.end());
+  bounds.push_back(shape.period);
+  builder.push({0, builder.at(0)});
+  for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
+    const bool last = i + 2 == bounds.size();
+    // A corner belongs to the piece before it; the piece after starts a jump later, and
+    // that point is kept only where the value jumps.
+    if (i > 0 && bounds[i] + kJumpWidth < bounds[i + 1]) {
+      const WavePoint start{bounds[i] + kJumpWidth, builder.at(bounds[i] + kJumpWidth)};
+      if (std::fabs(start.value - builder.points_.back().value) > tolerance) builder.push(start);
+    }
+    WavePoint end{bounds[i + 1], builder.at(bounds[i + 1])};
+    const WavePoint passEnd = end;
+    if (last) {
+      // At the period the source already has the next pass's value (or, played once, the
+      // value at X = 0): the pass itself ends a jump earlier when the two differ.
+      const WavePoint before{shape.period - kJumpWidth, builder.at(shape.period - kJumpWidth)};
+      if (std::fabs(before.value - end.value) > tolerance) end = before;
+    }
+    builder.split(builder.points_.back(), end, kFirstProbes);
+    builder.push(end);
+    if (last && end.t != passEnd.t) builder.push(passEnd);
+  }
+  return std::move(builder.points_);
+}
+
+std::vector<WavePoint> repeatedPoints(const std::vector<WavePoint>& pass, const PassShape& shape,
+                                      int passes) {
+  std::vector<WavePoint> points = pass;
+  if (!shape.endless) {
+    if (points.back().value != 0) points.push_back({shape.period + kJumpWidth, 0});
+    if (passes > 1) points.push_back({passes * shape.period, 0});
+    return points;
+  }
+  for (int k = 1; k < passes; ++k) {
+    const double start = k * shape.period;
+    // The last point of a pass is the first of the next one.
+    for (std::size_t i = 1; i < pass.size(); ++i)
+      points.push_back({start + pass[i].t, pass[i].value});
+  }
+  return points;
+}
+
+double lineValue(const std::vector<WavePoint>& points, double t, double period) {
+  if (points.empty()) return 0;
+  if (period > 0 && t >= period) t = std::fmod(t, period);
+  const auto after = std::upper_bound(points.begin(), points.end(), t,
+                                      [](double time, const WavePoint& p) { return time < p.t; });
+  if (after == points.begin()) return points.front().value;
+  if (after == points.end()) return points.back().value;
+  return interpolate(*(after - 1), *after, t);
+}
+
+CheckResult checkAgainst(const std::vector<WavePoint>& points, double period,
+                         const CurrentAt& current, double span, std::int64_t samples) {
+  CheckResult result;
+  for (std::int64_t k = 0; k <= samples; ++k) {
+    const double t = span * static_cast<double>(k) / static_cast<double>(samples);
+    const double expected = current(t);
+    if (std::isnan(expected)) continue;
+    const double error = std::fabs(lineValue(points, t, period) - expected);
+    ++result.samples;
+    if (error > result.maxError) {
+      result.maxError = error;
+      result.at = t;
+    }
+  }
+  return result;
+}
+
+bool isSafeSpiceName(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+std::string spiceNumber(double value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+std::string pwlSourceLine(std::string_view name, std::string_view plus, std::string_view minus,
+                          const std::vector<WavePoint>& points, bool repeat) {
+  constexpr std::size_t kPairsPerLine = 4;
+  std::string line =
+      "I" + std::string(name) + " " + std::string(plus) + " " + std::string(minus) + " PWL(";
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    line += i % kPairsPerLine == 0 ? "\n+ " : " ";
+    line += spiceNumber(points[i].t) + " " + spiceNumber(points[i].value);
+  }
+  line += repeat ? "\n+ ) r=0\n" : "\n+ )\n";
+  return line;
+}
+
+}  // namespace zorvanel::hosttool

@@ -1,0 +1,77 @@
+// A time-domain source as a list of straight lines: what a SPICE PWL source or a
+// two-column table needs. The values always come from the loaded module (CalCompo at each
+// chosen time); the zone only tells where the corners are, so the list follows the current
+// the host would get, switch, sense, cycle and time scale included.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zorvanel/zorvanel.h"
+
+namespace zorvanel::hosttool {
+
+// The two points of a jump are this far apart (seconds).
+inline constexpr double kJumpWidth = 1e-12;
+
+struct WavePoint {
+  double t;      // seconds
+  double value;  // amperes
+};
+
+// The source current at a time, as CalCompo gives it; NaN when the library computed none
+// (an arithmetic fault).
+using CurrentAt = std::function<double(double)>;
+
+struct PassShape {
+  double period = 0;            // one pass: 10 divisions of the time scale, seconds
+  bool endless = false;         // Dfnc[134] = 1
+  std::vector<double> corners;  // inside (0, period): segment ends or point-curve columns
+};
+
+// Where the waveform may bend or jump within one pass, from the zone's layout alone.
+[[nodiscard]] PassShape passShape(const TZonePar& zone);
+
+// One pass, from 0 to the period: the corners kept, a jump as two points kJumpWidth apart,
+// and every curved piece split until no probe lies further than `tolerance` from its line.
+// The last point is at the period itself, with the value the source has there (the start
+// of the next pass, or the value at X = 0 for a source played once). Throws a ToolError
+// when the library computes no value somewhere, or when the tolerance asks for more than
+// `maxPoints` points.
+[[nodiscard]] std::vector<WavePoint> passPoints(const PassShape& shape, const CurrentAt& current,
+                                                double tolerance, std::size_t maxPoints);
+
+// The points of `passes` passes, written out in full: each pass shifted by its start; a
+// source played once gives 0 a jump after its single pass, whatever `passes` is.
+[[nodiscard]] std::vector<WavePoint> repeatedPoints(const std::vector<WavePoint>& pass,
+                                                    const PassShape& shape, int passes);
+
+// The value of the straight lines at t (the last value held after the last point); with
+// `period` above 0 the list repeats with that period (SPICE's r=0).
+[[nodiscard]] double lineValue(const std::vector<WavePoint>& points, double t, double period);
+
+struct CheckResult {
+  double maxError = 0;  // amperes
+  double at = 0;        // the time of the largest error
+  std::int64_t samples = 0;
+};
+
+// The lines against CalCompo on a uniform grid of `samples` times over [0, span].
+[[nodiscard]] CheckResult checkAgainst(const std::vector<WavePoint>& points, double period,
+                                       const CurrentAt& current, double span, std::int64_t samples);
+
+// A SPICE identifier we write into a netlist: letters, digits and underscores only.
+[[nodiscard]] bool isSafeSpiceName(std::string_view name);
+
+// A number in SPICE text: shortest exact form, a decimal point whatever the locale.
+[[nodiscard]] std::string spiceNumber(double value);
+
+// `I<name> <plus> <minus> PWL(t v ...) [r=0]`, continued over lines starting with "+".
+[[nodiscard]] std::string pwlSourceLine(std::string_view name, std::string_view plus,
+                                        std::string_view minus,
+                                        const std::vector<WavePoint>& points, bool repeat);
+
+}  // namespace zorvanel::hosttool
