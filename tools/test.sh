@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds and tests everything: Linux, Linux with sanitizers, and Win64 under Wine (our
 # presets: warnings are errors), a consumer's plain Release build with clang (no preset,
-# no option: what a packager runs), and the packages as a host developer takes them home.
-# Usage: tools/test.sh [linux|sanitize|win64|plain|packages ...]
-#        (default: all five, and the format check)
+# no option: what a packager runs), the packages as a host developer takes them home, each
+# fuzzer for a short time (fuzz) and the validator's thread checks under the thread
+# sanitizer (tsan).
+# Usage: tools/test.sh [linux|sanitize|win64|plain|packages|fuzz|tsan ...]
+#        (default: all seven, and the format check)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -13,7 +15,7 @@ unset DISPLAY
 
 steps=("$@")
 if [ ${#steps[@]} -eq 0 ]; then
-  steps=(linux sanitize win64 plain packages)
+  steps=(linux sanitize win64 plain packages fuzz tsan)
   echo "== format check"
   git ls-files '*.cpp' '*.hpp' '*.h' | xargs clang-format --dry-run --Werror
 fi
@@ -26,6 +28,12 @@ for step in "${steps[@]}"; do
     cmake --build build/plain -j "$jobs"
   elif [ "$step" = packages ]; then
     tools/package.sh
+  elif [ "$step" = fuzz ] || [ "$step" = tsan ]; then
+    # Only what their tests need: the fuzzers; the module and the validator.
+    cmake --preset "$step" >/dev/null
+    target=zorvanel_fuzzers
+    [ "$step" = tsan ] && target=zorvanel-validate
+    cmake --build --preset "$step" -j "$jobs" --target "$target"
   else
     cmake --preset "$step" >/dev/null
     cmake --build --preset "$step" -j "$jobs"

@@ -78,6 +78,11 @@ class UnmaskedHostFaults {
  public:
   explicit UnmaskedHostFaults(int excepts = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW)
       : saved_(readFpState()) {
+    // No flag may be pending when its exception is unmasked: a host with one would trap
+    // at its own next x87 instruction (the test program's runtime may have left one, as
+    // a masked x87 operation of its own does).
+    asm volatile("fnclex");
+    _mm_setcsr(_mm_getcsr() & ~FpState::kSseFlags);
 #if defined(_WIN32)
     unsigned masks = 0;
     if ((excepts & FE_INVALID) != 0) masks |= _EM_INVALID;
