@@ -110,8 +110,9 @@ namespace {
 // The picture's exact pixels, painted as one image.
 void picture(cairo_t* cr, const Picture& p, double x, double y) {
   if (p.empty()) return;
-  const int stride = cairo().format_stride_for_width(CAIRO_FORMAT_RGB24, p.width);
-  std::vector<unsigned char> data(static_cast<std::size_t>(stride) * p.height);
+  const auto stride =
+      static_cast<std::size_t>(cairo().format_stride_for_width(CAIRO_FORMAT_RGB24, p.width));
+  std::vector<unsigned char> data(stride * static_cast<std::size_t>(p.height));
   for (int row = 0; row < p.height; ++row) {
     auto* line =
         reinterpret_cast<std::uint32_t*>(data.data() + static_cast<std::size_t>(row) * stride);
@@ -121,7 +122,7 @@ void picture(cairo_t* cr, const Picture& p, double x, double y) {
     }
   }
   CairoSurface image(cairo().image_surface_create_for_data(data.data(), CAIRO_FORMAT_RGB24, p.width,
-                                                           p.height, stride));
+                                                           p.height, static_cast<int>(stride)));
   cairo().save(cr);
   cairo().set_source_surface(cr, image.get(), x, y);
   cairo().rectangle(cr, x, y, p.width, p.height);
