@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -22,6 +24,15 @@ using namespace zorvanel::testhost;
 using toolkit::Colour;
 
 inline constexpr std::uint16_t kFrench = 12;
+
+// A stored formula segment k: values a, b, e, c, d, f, g, h, T1, T2 and three codes.
+inline void storeSegment(TZonePar& zone, int k, std::array<double, 10> values,
+                         std::array<std::int32_t, 3> codes) {
+  std::copy(values.begin(), values.end(), zone.Dpt + 10 * k);
+  std::copy(codes.begin(), codes.end(), zone.Dfnc + 3 * k);
+  zone.Ipt = 10 * (k + 1);
+  zone.Ifnc = 3 * (k + 1);
+}
 
 // A readout written with a comma, in the user's decimal separator.
 inline std::u16string withSeparator(std::u16string text) {

@@ -17,10 +17,11 @@ namespace {
 using zorvanel::resources::StringEntry;
 
 constexpr std::array<std::uint16_t, 13> kLanguages{1, 4, 7, 9, 10, 12, 13, 16, 17, 22, 25, 33, 57};
-constexpr std::array<std::uint16_t, 41> kNumbers{
+constexpr std::array<std::uint16_t, 51> kNumbers{
     1,   2,   49,  51,  168, 190, 211, 242, 273, 330, 331, 332, 333, 334,
     335, 341, 342, 343, 344, 345, 348, 349, 350, 351, 352, 353, 354, 360,
-    361, 362, 366, 650, 651, 652, 653, 654, 655, 656, 657, 658, 659};
+    361, 362, 366, 650, 651, 652, 653, 654, 655, 656, 657, 658, 659,
+    700, 701, 702, 703, 704, 705, 706, 707, 708, 709};
 constexpr std::uint32_t kEnglish = 9;
 constexpr std::uint32_t kFrench = 12;
 
