@@ -14,7 +14,6 @@
 #include "editor_fixture.hpp"
 #include "host/texts.hpp"
 #include "platform/unicode.hpp"
-#include "temporary_directory.hpp"
 #include "waveform/scales.hpp"
 
 namespace zorvanel::editor::test {
@@ -41,32 +40,14 @@ int whitePixels(const toolkit::Canvas& c) {
   return count;
 }
 
-class EditorCommands : public EditorWindow {
+class EditorCommands : public EditorSession {
  protected:
-  // The texts of the host error reports shown so far.
-  [[nodiscard]] std::vector<std::u16string> reports() const {
-    std::vector<std::u16string> shown;
-    for (const Message& m : window.messages())
-      if (m.id == ZV_MSG_SHOW_ERROR) shown.push_back(m.shownText);
-    return shown;
-  }
-  [[nodiscard]] std::vector<std::u16string> boxes() const {
-    std::vector<std::u16string> texts;
-    for (const toolkit::MessageBoxRecord& box : screen->messageBoxes()) {
-      EXPECT_EQ(box.title, text(TextId::kErrorMessage));
-      texts.push_back(box.text);
-    }
-    return texts;
-  }
-
   // Types a constant segment of `amperes` ending at `end`, and computes it.
   static void compute(ModalSession& s, std::u16string_view amperes, std::u16string_view end) {
     EXPECT_EQ(s.type("h", amperes), EventStatus::Done);
     EXPECT_EQ(s.type("T2", end), EventStatus::Done);
     EXPECT_EQ(s.click("Calculer"), EventStatus::Done);
   }
-
-  TemporaryCurrentDirectory directory_;
 };
 
 // ---- The button table -------------------------------------------------------------------

@@ -10,12 +10,16 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "UCouElec/fen_cou_elec.hpp"
 #include "UCouElec/pictures.hpp"
 #include "host/library_state.hpp"
+#include "host/texts.hpp"
 #include "platform/platform.hpp"
 #include "platform/toolkit/scripted_display.hpp"
+#include "temporary_directory.hpp"
 #include "testhost/test_host.hpp"
 
 namespace zorvanel::editor::test {
@@ -129,6 +133,29 @@ class EditorWindow : public ::testing::Test {
   std::unique_ptr<TFenCouElec> editor;
 
   [[nodiscard]] const LoadedModule& bexlumar() const { return bexlumar_; }
+
+  // The texts of the host error reports shown so far.
+  [[nodiscard]] std::vector<std::u16string> reports() const {
+    std::vector<std::u16string> shown;
+    for (const Message& m : window.messages())
+      if (m.id == ZV_MSG_SHOW_ERROR) shown.push_back(m.shownText);
+    return shown;
+  }
+  // The texts of the message boxes shown so far, each titled "Error message".
+  [[nodiscard]] std::vector<std::u16string> boxes() const {
+    std::vector<std::u16string> texts;
+    for (const toolkit::MessageBoxRecord& box : screen->messageBoxes()) {
+      EXPECT_EQ(box.title, text(TextId::kErrorMessage));
+      texts.push_back(box.text);
+    }
+    return texts;
+  }
+};
+
+// An editor whose commands may touch the slot files: it runs in a fresh current directory.
+class EditorSession : public EditorWindow {
+ private:
+  TemporaryCurrentDirectory directory_;
 };
 
 }  // namespace zorvanel::editor::test
