@@ -145,8 +145,12 @@ void TFenCouElec::EnregistrerClick() {
     Modifier->enabled = true;
   Valider->enabled = true;
   Reinitialis();
+  setButtonsForRoom();
+}
+
+void TFenCouElec::setButtonsForRoom() {
   Enregistrer->enabled = false;
-  if (zone.Ipt == kMaxValues) {
+  if (PFenUST->PZp->Ipt == kMaxValues) {
     Calculer->enabled = false;
     Annuler->enabled = false;
   } else {

@@ -131,6 +131,9 @@ class TFenCouElec : public toolkit::Form {
   void bindCommands();
   void bindSlots();
   void setSlotUsed(toolkit::SpeedButton& slot, bool used);
+  // After segments were appended: Enregistrer off, and Calculer on unless the waveform is
+  // full, when Calculer and Annuler go off.
+  void setButtonsForRoom();
   void plotSegment(std::int32_t r1, std::int32_t r2, std::int32_t r3, std::uint8_t Couleur,
                    bool limitEnd);
   void drawPointCurve();

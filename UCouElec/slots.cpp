@@ -172,13 +172,7 @@ void TFenCouElec::Utilis1Click(toolkit::SpeedButton& Sender) {
   ReInitCou();
   Modifier->enabled = true;
   Valider->enabled = true;
-  Enregistrer->enabled = false;
-  if (zone.Ipt == kMaxValues) {
-    Calculer->enabled = false;
-    Annuler->enabled = false;
-  } else {
-    Calculer->enabled = true;
-  }
+  setButtonsForRoom();
   T2->setText(MmSs(v.PPt[9] * v.Dt));
   T1->setText(T2->text);
   v.PPt[8] = v.PPt[9];

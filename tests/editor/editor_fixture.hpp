@@ -19,8 +19,8 @@
 #include "host/texts.hpp"
 #include "platform/platform.hpp"
 #include "platform/toolkit/scripted_display.hpp"
-#include "temporary_directory.hpp"
 #include "testhost/test_host.hpp"
+#include "tests/support/temporary_directory.hpp"
 
 namespace zorvanel::editor::test {
 
@@ -155,7 +155,7 @@ class EditorWindow : public ::testing::Test {
 // An editor whose commands may touch the slot files: it runs in a fresh current directory.
 class EditorSession : public EditorWindow {
  private:
-  TemporaryCurrentDirectory directory_;
+  testsupport::TemporaryCurrentDirectory directory_;
 };
 
 }  // namespace zorvanel::editor::test

@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-namespace zorvanel::editor::test {
+namespace zorvanel::testsupport {
 
 class TemporaryCurrentDirectory {
  public:
@@ -35,4 +35,4 @@ class TemporaryCurrentDirectory {
   std::filesystem::path path_;
 };
 
-}  // namespace zorvanel::editor::test
+}  // namespace zorvanel::testsupport
