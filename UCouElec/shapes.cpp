@@ -228,10 +228,7 @@ void TFenCouElec::appendShape(const Shape& shape) {
   ReInitCou();
   Modifier->enabled = true;
   Valider->enabled = true;
-  Enregistrer->enabled = false;
-  const bool full = zone.Ipt == kMaxValues;
-  Calculer->enabled = !full;
-  if (full) Annuler->enabled = false;
+  setButtonsForRoom();
   T2->setText(MmSs(v.c1 * v.Dt));
   T1->setText(T2->text);
   v.PPt[kStart] = v.PPt[kEnd];
