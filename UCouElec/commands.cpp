@@ -135,9 +135,9 @@ void TFenCouElec::EnregistrerClick() {
   } else {
     BOEnregist(v.J1, v.J2, v.J3);  // the segment, its codes and the scale slots
     T1->setText(T2->text);
-    // Nothing is pending any more: a scale change redraws no computed segment.
-    v.PPt[kStart] = v.PPt[kEnd];
   }
+  // Nothing is pending any more: a scale change redraws no computed segment.
+  v.PPt[kStart] = v.PPt[kEnd];
 
   if (v.BTt)
     v.BTt = false;

@@ -412,6 +412,7 @@ TEST_F(EditorCommands, APointCurveFromItsStartToItsStore) {
     EXPECT_EQ(z.Ifnc, 0);
     EXPECT_EQ(z.Dfnc[ZV_DFNC_KIND], 1);
     EXPECT_FALSE(record.BTt);
+    EXPECT_EQ(record.PPt[8], record.PPt[9]);  // nothing pending to redraw over the curve
     EXPECT_FALSE(w.Calculer->enabled);
     EXPECT_FALSE(w.Annuler->enabled);
     EXPECT_FALSE(w.Modifier->enabled);
