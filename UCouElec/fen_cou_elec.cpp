@@ -103,6 +103,8 @@ TFenCouElec::TFenCouElec(toolkit::Application& Appli, PTVc PcFenUST)
     : toolkit::Form(Appli, resources::editorWindow(), editorPicture), PFenUST(PcFenUST) {
   bindControls();
   bindShapes();
+  bindCommands();
+  bindSlots();
   onCreate = [this] { FormCreate(); };
   onClose = [this] { FormClose(); };
   onDestroy = [this] { FormDestroy(); };
@@ -343,13 +345,11 @@ void TFenCouElec::FormCreate() {
   VBas->setText(kZeroCoefficient);
 
   // 11: a slot is used when its file exists.
-  const std::array<SpeedButton*, kSlots> slots{Utilis1, Utilis2, Utilis3, Utilis4};
+  const std::array<SpeedButton*, kSlots> slots = slotButtons();
   for (int n = 1; n <= kSlots; ++n) {
     std::error_code error;
     const bool used = std::filesystem::exists(slotFileName(n), error) && !error;
-    SpeedButton& slot = *slots[static_cast<std::size_t>(n - 1)];
-    slot.glyph.loadBmp(editorPicture(used ? kUsedSlotPictureName : kEmptySlotPictureName));
-    slot.tag = used ? 1 : 0;
+    setSlotUsed(*slots[static_cast<std::size_t>(n - 1)], used);
   }
 
   // 12: the knobs, placed before their events are attached so that opening redraws nothing.

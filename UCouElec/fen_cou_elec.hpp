@@ -93,6 +93,25 @@ class TFenCouElec : public toolkit::Form {
   // are enabled stays as it is.
   void ReInitCou();
 
+  // ---- Segment entry and validation (commands.cpp) ---------------------------------------
+  void CalculerClick();
+  void EnregistrerClick();
+  void ModifierClick();
+  void AnnulerClick();
+  void ComboBox1Click();
+  void ComboBox2Click();
+  void ComboBox3Click();
+  void AMClick();
+  void ValiderClick();
+  // The coefficient fields to zero, the lists to "none", J1..J3 to 0, and the entry
+  // fields, T2 and the lists enabled.
+  void Reinitialis();
+
+  // ---- The user-curve slots (slots.cpp) ---------------------------------------------------
+  // Shared by Utilis1 to Utilis4: saves into an empty slot, loads a used one into an
+  // empty waveform, or, with Clear down, empties the slot.
+  void Utilis1Click(toolkit::SpeedButton& Sender);
+
   // The eight coefficient fields in the order of PPt (a, b, e, c, d, f, g, h).
   [[nodiscard]] std::array<toolkit::MaskEdit*, 8> coefficientFields() const {
     return {a, b, e, c, d, f, g, h};
@@ -100,11 +119,21 @@ class TFenCouElec : public toolkit::Form {
   [[nodiscard]] std::array<toolkit::ComboBox*, 3> functionLists() const {
     return {ComboBox1, ComboBox2, ComboBox3};
   }
+  // The slot buttons, slot 1 first.
+  [[nodiscard]] std::array<toolkit::SpeedButton*, 4> slotButtons() const {
+    return {Utilis1, Utilis2, Utilis3, Utilis4};
+  }
 
  private:
   void bindControls();
   void bindShapes();
   void appendShape(const Shape& shape);
+  void bindCommands();
+  void bindSlots();
+  void setSlotUsed(toolkit::SpeedButton& slot, bool used);
+  // After segments were appended: Enregistrer off, and Calculer on unless the waveform is
+  // full, when Calculer and Annuler go off.
+  void setButtonsForRoom();
   void plotSegment(std::int32_t r1, std::int32_t r2, std::int32_t r3, std::uint8_t Couleur,
                    bool limitEnd);
   void drawPointCurve();

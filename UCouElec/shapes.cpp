@@ -27,8 +27,6 @@ constexpr std::size_t kH = 7;
 constexpr std::size_t kStart = 8;
 constexpr std::size_t kEnd = 9;
 
-// The function slots the 30 segments use; 90 to 131 hold no segment data.
-constexpr std::int32_t kSegmentCodes = kCodesPerSegment * kMaxValues / kValuesPerSegment;
 constexpr double kTwoPi = 6.283185307179586;
 // A level may reach five divisions of the amplitude scale, both ways.
 constexpr double kLevelDivisions = 5.0;
@@ -137,9 +135,7 @@ void TFenCouElec::BOEnregist(std::int32_t r1, std::int32_t r2, std::int32_t r3) 
   TVarDll& v = *PFenUST;
   TZonePar& zone = *v.PZp;
   // The shapes check the room first; this only keeps the zone's bounds.
-  if (zone.Ipt < 0 || zone.Ipt > kMaxValues - kValuesPerSegment || zone.Ifnc < 0 ||
-      zone.Ifnc > kSegmentCodes - kCodesPerSegment)
-    return;
+  if (!roomForSegment(zone.Ipt, zone.Ifnc)) return;
   std::copy(v.PPt.begin(), v.PPt.end(), zone.Dpt + zone.Ipt);
   zone.Dfnc[zone.Ifnc] = r1;
   zone.Dfnc[zone.Ifnc + 1] = r2;
@@ -232,10 +228,7 @@ void TFenCouElec::appendShape(const Shape& shape) {
   ReInitCou();
   Modifier->enabled = true;
   Valider->enabled = true;
-  Enregistrer->enabled = false;
-  const bool full = zone.Ipt == kMaxValues;
-  Calculer->enabled = !full;
-  if (full) Annuler->enabled = false;
+  setButtonsForRoom();
   T2->setText(MmSs(v.c1 * v.Dt));
   T1->setText(T2->text);
   v.PPt[kStart] = v.PPt[kEnd];

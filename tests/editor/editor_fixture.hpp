@@ -6,15 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "UCouElec/fen_cou_elec.hpp"
 #include "UCouElec/pictures.hpp"
 #include "host/library_state.hpp"
+#include "host/texts.hpp"
 #include "platform/platform.hpp"
 #include "platform/toolkit/scripted_display.hpp"
 #include "testhost/test_host.hpp"
+#include "tests/support/temporary_directory.hpp"
 
 namespace zorvanel::editor::test {
 
@@ -22,6 +28,15 @@ using namespace zorvanel::testhost;
 using toolkit::Colour;
 
 inline constexpr std::uint16_t kFrench = 12;
+
+// A stored formula segment k: values a, b, e, c, d, f, g, h, T1, T2 and three codes.
+inline void storeSegment(TZonePar& zone, int k, std::array<double, 10> values,
+                         std::array<std::int32_t, 3> codes) {
+  std::copy(values.begin(), values.end(), zone.Dpt + 10 * k);
+  std::copy(codes.begin(), codes.end(), zone.Dfnc + 3 * k);
+  zone.Ipt = 10 * (k + 1);
+  zone.Ifnc = 3 * (k + 1);
+}
 
 // A readout written with a comma, in the user's decimal separator.
 inline std::u16string withSeparator(std::u16string text) {
@@ -118,6 +133,29 @@ class EditorWindow : public ::testing::Test {
   std::unique_ptr<TFenCouElec> editor;
 
   [[nodiscard]] const LoadedModule& bexlumar() const { return bexlumar_; }
+
+  // The texts of the host error reports shown so far.
+  [[nodiscard]] std::vector<std::u16string> reports() const {
+    std::vector<std::u16string> shown;
+    for (const Message& m : window.messages())
+      if (m.id == ZV_MSG_SHOW_ERROR) shown.push_back(m.shownText);
+    return shown;
+  }
+  // The texts of the message boxes shown so far, each titled "Error message".
+  [[nodiscard]] std::vector<std::u16string> boxes() const {
+    std::vector<std::u16string> texts;
+    for (const toolkit::MessageBoxRecord& box : screen->messageBoxes()) {
+      EXPECT_EQ(box.title, text(TextId::kErrorMessage));
+      texts.push_back(box.text);
+    }
+    return texts;
+  }
+};
+
+// An editor whose commands may touch the slot files: it runs in a fresh current directory.
+class EditorSession : public EditorWindow {
+ private:
+  testsupport::TemporaryCurrentDirectory directory_;
 };
 
 }  // namespace zorvanel::editor::test

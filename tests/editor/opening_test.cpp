@@ -39,15 +39,6 @@ struct OpeningState {
   bool bTt;
 };
 
-// A stored formula segment k: values a, b, e, c, d, f, g, h, T1, T2 and three codes.
-void storeSegment(TZonePar& zone, int k, std::array<double, 10> values,
-                  std::array<std::int32_t, 3> codes) {
-  std::copy(values.begin(), values.end(), zone.Dpt + 10 * k);
-  std::copy(codes.begin(), codes.end(), zone.Dfnc + 3 * k);
-  zone.Ipt = 10 * (k + 1);
-  zone.Ifnc = 3 * (k + 1);
-}
-
 void twoSegments(TZonePar& zone) {
   //                    a  b   e  c  d  f  g  h   T1 T2
   storeSegment(zone, 0, {0, 0, 0, 0, 0, 0, 0, 1, 0, 5}, {0, 0, 0});
