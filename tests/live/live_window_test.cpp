@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -65,7 +66,8 @@ std::u16string tableText(std::uint32_t number) {
   return {};
 }
 constexpr std::uint32_t kComponentNameText = 360;
-constexpr int kFunctionItems = 10;  // the function lists: none, then nine functions
+constexpr std::uint32_t kErrorMessageText = 51;  // the editor's message boxes' title
+constexpr int kFunctionItems = 10;               // the function lists: none, then nine functions
 
 // A picture as raw 8-bit RGB rows.
 struct Rgb {
@@ -508,6 +510,62 @@ TEST_F(LiveWindowTest, EditorTriangleFromTheShapeButton) {
   const auto drawn = readPng(model);
   ASSERT_TRUE(shown && drawn);
   expectSamePixels(*shown, *drawn, "the editor on the screen and as the model draws it");
+}
+
+// A whole waveform with mouse and keyboard: the triangle of the shape button over the
+// first second, then one formula segment typed in (1.5 sin(X) up to two seconds),
+// computed, stored and validated. The zone is the one the same steps give through a UI
+// script; a coefficient out of range on the way shows its message box, dismissed by Enter.
+TEST_F(LiveWindowTest, EditorTriangleAndATypedSegmentValidated) {
+  const resources::WindowDefinition& editor = resources::editorWindow();
+  TZonePar zone{};
+  std::string boxShot;
+  const int result = makeCompo(1.0, zone, editor, [&](LiveWindow& w) {
+    ASSERT_TRUE(w.drag("CurRotaI", 0.5, 0.5, 0.45, 0.95));
+    ASSERT_TRUE(w.wheel("CurRotaI", true, 14));
+    ASSERT_TRUE(w.click("T2"));
+    ASSERT_TRUE(w.type("00:00:01:000000000"));
+    ASSERT_TRUE(w.click("VHaut"));
+    ASSERT_TRUE(w.type("+1,0000e+0"));
+    ASSERT_TRUE(w.key("Tab"));
+    ASSERT_TRUE(w.type("-1,0000e+0"));
+    ASSERT_TRUE(w.click("Triangle"));
+    // b out of range: Calculer refuses it in a message box and computes with 0.
+    ASSERT_TRUE(w.click("b"));
+    ASSERT_TRUE(w.type("+1,0000e10"));
+    ASSERT_TRUE(w.click("g"));
+    ASSERT_TRUE(w.type("+1,5000e+0"));
+    ASSERT_TRUE(w.click("a"));
+    ASSERT_TRUE(w.type("+1,0000e+0"));
+    ASSERT_TRUE(w.click("e"));
+    ASSERT_TRUE(w.type("+1,0000e+0"));
+    ASSERT_TRUE(w.click("ComboBox2"));  // opened, and focused: Down four times is Sin
+    ASSERT_TRUE(w.key("Down Down Down Down Escape"));
+    ASSERT_TRUE(w.click("T2"));
+    ASSERT_TRUE(w.type("00:00:02:000000000"));
+    ASSERT_TRUE(w.lastClick("Calculer"));  // the editor waits on the box
+    LiveWindow box(editor, shotDirectory());
+    ASSERT_TRUE(box.find("TMessageForm"));
+    EXPECT_EQ(box.title(), utf8(tableText(kErrorMessageText)));
+    boxShot = box.screenshot("error-box-" + languageName());
+    ASSERT_TRUE(box.lastKey("Return"));
+    ASSERT_TRUE(w.sync());
+    ASSERT_TRUE(w.click("Enregistrer"));
+    ASSERT_TRUE(w.lastClick("Valider"));
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(zone.Ipt, 30);  // three segments of ten values
+  TZonePar scripted{};
+  EXPECT_EQ(replay(1.0,
+                   "turn CurRotaI 14\ntype T2 00:00:01:000000000\ntype VHaut +1,0000e+0\n"
+                   "type VBas -1,0000e+0\nclick Triangle\ntype b +1,0000e10\ntype g +1,5000e+0\n"
+                   "type a +1,0000e+0\n"
+                   "type e +1,0000e+0\nselect ComboBox2 4\ntype T2 00:00:02:000000000\n"
+                   "click Calculer\nclick Enregistrer\nclick Valider\n",
+                   &scripted),
+            1);
+  EXPECT_EQ(std::memcmp(&zone, &scripted, sizeof zone), 0);
+  EXPECT_FALSE(boxShot.empty());
 }
 
 }  // namespace
