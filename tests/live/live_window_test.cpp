@@ -555,6 +555,14 @@ TEST_F(LiveWindowTest, EditorTriangleAndATypedSegmentValidated) {
   });
   EXPECT_EQ(result, 1);
   EXPECT_EQ(zone.Ipt, 30);  // three segments of ten values
+  // The third: a b e c d f g h T1 T2 (b refused, so 0), from 5 to 10 divisions.
+  const double* typed = zone.Dpt + 20;
+  EXPECT_EQ(typed[0], 1.0);
+  EXPECT_EQ(typed[1], 0.0);
+  EXPECT_EQ(typed[2], 1.0);
+  EXPECT_EQ(typed[6], 1.5);
+  EXPECT_EQ(typed[8], 5.0);
+  EXPECT_EQ(typed[9], 10.0);
   TZonePar scripted{};
   EXPECT_EQ(replay(1.0,
                    "turn CurRotaI 14\ntype T2 00:00:01:000000000\ntype VHaut +1,0000e+0\n"
