@@ -362,6 +362,27 @@ class LiveWindowTest : public ::testing::Test {
     return result;
   }
 
+  // The editor's screenshot against the model after the same `steps` run by a UI script:
+  // its screen picture equal to the model's canvas (handed back), the whole window to the
+  // model's drawing.
+  std::optional<Rgb> expectEditorAsModelled(const std::string& shot, const std::string& steps,
+                                            const std::string& name) {
+    const std::string model = shotDirectory() + "/" + name + "-model-" + languageName() + ".png";
+    const std::string screen = shotDirectory() + "/" + name + "-screen-" + languageName() + ".png";
+    replay(1.0, steps + "save window " + model + "\nsave screen Image1 " + screen + "\n");
+    const auto shownScreen = readPng(shot, "371x328+0+0");
+    auto canvas = readPng(screen);
+    const auto shown = readPng(shot);
+    const auto drawn = readPng(model);
+    if (!shownScreen || !canvas || !shown || !drawn) {
+      ADD_FAILURE() << "the pictures of " << name << " cannot be read";
+      return std::nullopt;
+    }
+    expectSamePixels(*shownScreen, *canvas, "the screen picture and the model's canvas");
+    expectSamePixels(*shown, *drawn, "the editor on the screen and as the model draws it");
+    return canvas;
+  }
+
   HostSession session;
 
  private:
@@ -384,6 +405,26 @@ void expectLocalisedTitle(const LiveWindow& window) {
   const std::u16string name = tableText(kComponentNameText);
   ASSERT_FALSE(name.empty());
   EXPECT_EQ(window.title().rfind(utf8(name) + " ", 0), 0u) << window.title();
+}
+
+// The triangle of the shape button from -1 A to 1 A ending at `end`, with the mouse and the
+// keyboard only: the amplitude dial set to 1 A a division (position 14: dragged to its
+// lower end, then fourteen notches), the shape's fields typed in.
+void enterTriangle(LiveWindow& w, const std::string& end) {
+  ASSERT_TRUE(w.drag("CurRotaI", 0.5, 0.5, 0.45, 0.95));
+  ASSERT_TRUE(w.wheel("CurRotaI", true, 14));
+  ASSERT_TRUE(w.click("T2"));
+  ASSERT_TRUE(w.type(end));
+  ASSERT_TRUE(w.click("VHaut"));
+  ASSERT_TRUE(w.type("+1,0000e+0"));
+  ASSERT_TRUE(w.key("Tab"));  // VHaut to VBas
+  ASSERT_TRUE(w.type("-1,0000e+0"));
+  ASSERT_TRUE(w.click("Triangle"));
+}
+// The same as UI script lines.
+std::string triangleLines(const std::string& end) {
+  return "turn CurRotaI 14\ntype T2 " + end +
+         "\ntype VHaut +1,0000e+0\ntype VBas -1,0000e+0\nclick Triangle\n";
 }
 
 TEST_F(LiveWindowTest, DialogTypedInAndValidatedByKeyboard) {
@@ -453,63 +494,31 @@ TEST_F(LiveWindowTest, EditorKnobsTurnedByDragAndWheelThenClosed) {  // and a li
   EXPECT_EQ(result, 0);  // closed, not validated
 
   ASSERT_FALSE(shot.empty());
-  const std::string model = shotDirectory() + "/editor-model-" + languageName() + ".png";
-  const std::string screen = shotDirectory() + "/editor-screen-" + languageName() + ".png";
-  replay(1.0, "turn CurRotaI 48\nturn CurRotaS 86\nselect ComboBox2 2\nsave window " + model +
-                  "\nsave screen Image1 " + screen + "\n");
-  const auto shownScreen = readPng(shot, "371x328+0+0");
-  const auto canvas = readPng(screen);
-  ASSERT_TRUE(shownScreen && canvas);
-  expectSamePixels(*shownScreen, *canvas, "the screen picture and the model's canvas");
-  const auto shown = readPng(shot);
-  const auto drawn = readPng(model);
-  ASSERT_TRUE(shown && drawn);
-  expectSamePixels(*shown, *drawn, "the editor on the screen and as the model draws it");
+  expectEditorAsModelled(shot, "turn CurRotaI 48\nturn CurRotaS 86\nselect ComboBox2 2\n",
+                         "editor");
 }
 
-// The triangle of the shape button, from -1 A to 1 A over two seconds, built with the mouse
-// and the keyboard only: the amplitude dial set to 1 A a division (position 14: dragged to
-// its lower end, then fourteen notches), the shape's fields typed in.
+// The triangle of the shape button over two seconds, on the screen as in the model.
 TEST_F(LiveWindowTest, EditorTriangleFromTheShapeButton) {
   const resources::WindowDefinition& editor = resources::editorWindow();
+  const std::string end = "00:00:02:000000000";
   TZonePar zone{};
   std::string shot;
   makeCompo(1.0, zone, editor, [&](LiveWindow& w) {
-    ASSERT_TRUE(w.drag("CurRotaI", 0.5, 0.5, 0.45, 0.95));
-    ASSERT_TRUE(w.wheel("CurRotaI", true, 14));
-    ASSERT_TRUE(w.click("T2"));
-    ASSERT_TRUE(w.type("00:00:02:000000000"));
-    ASSERT_TRUE(w.click("VHaut"));
-    ASSERT_TRUE(w.type("+1,0000e+0"));
-    ASSERT_TRUE(w.key("Tab"));  // VHaut to VBas
-    ASSERT_TRUE(w.type("-1,0000e+0"));
-    ASSERT_TRUE(w.click("Triangle"));
+    enterTriangle(w, end);
     ASSERT_TRUE(w.pointerAway());
     shot = w.screenshot("editor-triangle-" + languageName());
     ASSERT_TRUE(w.closeBox());
   });
 
   ASSERT_FALSE(shot.empty());
-  const std::string model = shotDirectory() + "/editor-triangle-model-" + languageName() + ".png";
-  const std::string screen = shotDirectory() + "/editor-triangle-screen-" + languageName() + ".png";
-  replay(1.0,
-         "turn CurRotaI 14\ntype T2 00:00:02:000000000\ntype VHaut +1,0000e+0\n"
-         "type VBas -1,0000e+0\nclick Triangle\nsave window " +
-             model + "\nsave screen Image1 " + screen + "\n");
-  const auto shownScreen = readPng(shot, "371x328+0+0");
-  const auto canvas = readPng(screen);
-  ASSERT_TRUE(shownScreen && canvas);
-  expectSamePixels(*shownScreen, *canvas, "the screen picture and the model's canvas");
+  const auto canvas = expectEditorAsModelled(shot, triangleLines(end), "editor-triangle");
   // The triangle is on it: the model's screen is not the empty one.
   const std::string empty = shotDirectory() + "/editor-empty-screen-" + languageName() + ".png";
   replay(1.0, "save screen Image1 " + empty + "\n");
   const auto emptyCanvas = readPng(empty);
-  ASSERT_TRUE(emptyCanvas);
+  ASSERT_TRUE(canvas && emptyCanvas);
   EXPECT_NE(canvas->bytes, emptyCanvas->bytes);
-  const auto shown = readPng(shot);
-  const auto drawn = readPng(model);
-  ASSERT_TRUE(shown && drawn);
-  expectSamePixels(*shown, *drawn, "the editor on the screen and as the model draws it");
 }
 
 // A whole waveform with mouse and keyboard: the triangle of the shape button over the
@@ -521,15 +530,7 @@ TEST_F(LiveWindowTest, EditorTriangleAndATypedSegmentValidated) {
   TZonePar zone{};
   std::string boxShot;
   const int result = makeCompo(1.0, zone, editor, [&](LiveWindow& w) {
-    ASSERT_TRUE(w.drag("CurRotaI", 0.5, 0.5, 0.45, 0.95));
-    ASSERT_TRUE(w.wheel("CurRotaI", true, 14));
-    ASSERT_TRUE(w.click("T2"));
-    ASSERT_TRUE(w.type("00:00:01:000000000"));
-    ASSERT_TRUE(w.click("VHaut"));
-    ASSERT_TRUE(w.type("+1,0000e+0"));
-    ASSERT_TRUE(w.key("Tab"));
-    ASSERT_TRUE(w.type("-1,0000e+0"));
-    ASSERT_TRUE(w.click("Triangle"));
+    enterTriangle(w, "00:00:01:000000000");
     // b out of range: Calculer refuses it in a message box and computes with 0.
     ASSERT_TRUE(w.click("b"));
     ASSERT_TRUE(w.type("+1,0000e10"));
@@ -565,11 +566,10 @@ TEST_F(LiveWindowTest, EditorTriangleAndATypedSegmentValidated) {
   EXPECT_EQ(typed[9], 10.0);
   TZonePar scripted{};
   EXPECT_EQ(replay(1.0,
-                   "turn CurRotaI 14\ntype T2 00:00:01:000000000\ntype VHaut +1,0000e+0\n"
-                   "type VBas -1,0000e+0\nclick Triangle\ntype b +1,0000e10\ntype g +1,5000e+0\n"
-                   "type a +1,0000e+0\n"
-                   "type e +1,0000e+0\nselect ComboBox2 4\ntype T2 00:00:02:000000000\n"
-                   "click Calculer\nclick Enregistrer\nclick Valider\n",
+                   triangleLines("00:00:01:000000000") + "type b +1,0000e10\ntype g +1,5000e+0\n" +
+                       "type a +1,0000e+0\n"
+                       "type e +1,0000e+0\nselect ComboBox2 4\ntype T2 00:00:02:000000000\n"
+                       "click Calculer\nclick Enregistrer\nclick Valider\n",
                    &scripted),
             1);
   EXPECT_EQ(std::memcmp(&zone, &scripted, sizeof zone), 0);
