@@ -161,10 +161,8 @@ click Valider"
     screen_equals "$got" "$want/triangle.png" triangle
     cp "$got/triangle-window.png" "$out/editor-win64.png"
     click "$got" 524 434
-    # Valider may not close the window in every build of the editor; the close box then
-    # does, in both runs alike.
-    wait_for "$got/result.txt" 3 || xdotool windowfocus --sync "$id" key alt+F4
     finished "$got"
+    grep -qx 'validated 1' "$got/result.txt" || fail "Valider did not validate"
     grep -qx 'owner-enabled 1' "$got/result.txt" || fail "the owner stays disabled"
     cmp <(head -1 "$got/result.txt") <(head -1 "$want/result.txt") ||
       fail "validated differs from the scripted run"
