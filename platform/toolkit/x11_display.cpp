@@ -88,6 +88,19 @@ int ignoreError(::Display*, XErrorEvent*) {
   return 0;
 }
 
+// Xlib's error handler belongs to the whole process, the host's Xlib use included: ours is
+// in place only while our windows handle their events, and the host's comes back after.
+class ErrorHandlerScope {
+ public:
+  ErrorHandlerScope() : previous_(xlib().XSetErrorHandler(ignoreError)) {}
+  ~ErrorHandlerScope() { xlib().XSetErrorHandler(previous_); }
+  ErrorHandlerScope(const ErrorHandlerScope&) = delete;
+  ErrorHandlerScope& operator=(const ErrorHandlerScope&) = delete;
+
+ private:
+  XErrorHandler previous_;
+};
+
 constexpr int kListRow = 16;  // height of one item of an open drop-down list
 constexpr int kWheelUp = 4;   // X's wheel buttons
 constexpr int kWheelDown = 5;
@@ -102,7 +115,7 @@ class X11Display final : public Display {
  public:
   explicit X11Display(::Display* connection) : x_(connection) {
     const XlibLibrary& x = xlib();
-    x.XSetErrorHandler(ignoreError);
+    const ErrorHandlerScope errors;
     screen_ = x.XDefaultScreen(x_);
     const std::pair<Atom*, const char*> names[] = {
         {&atoms_.protocols, "WM_PROTOCOLS"},
@@ -129,6 +142,7 @@ class X11Display final : public Display {
   [[nodiscard]] std::string_view name() const override { return "x11"; }
 
   void runModal(Form& form) override {
+    const ErrorHandlerScope errors;
     Shown shown;
     shown.form = &form;
     shown.width = form.clientWidth;
@@ -138,6 +152,7 @@ class X11Display final : public Display {
   }
 
   void messageBox(Form*, std::u16string_view title, std::u16string_view text) override {
+    const ErrorHandlerScope errors;
     Shown shown;
     shown.boxText = std::u16string(text);
     shown.width = 200;
@@ -155,7 +170,10 @@ class X11Display final : public Display {
   }
 
   void processMessages() override {
-    while (xlib().XPending(x_) > 0) next();
+    {
+      const ErrorHandlerScope errors;
+      while (xlib().XPending(x_) > 0) next();
+    }
     Display::processMessages();
   }
 

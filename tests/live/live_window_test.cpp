@@ -314,9 +314,15 @@ std::string languageName() {
   return std::to_string(gLanguage);
 }
 
+// The host's own Xlib error handler (the driver is the host's side of the screen: a close
+// box sent to a window that has just gone is its own business, not a reason to end).
+int hostErrorHandler(Display*, XErrorEvent*) {
+  return 0;
+}
+
 class LiveWindowTest : public ::testing::Test {
  protected:
-  LiveWindowTest() : session(gLanguage) {}
+  LiveWindowTest() : session(gLanguage) { XSetErrorHandler(hostErrorHandler); }
 
   // MakeCompo on this thread while `drive` runs on another; the driver always ends with
   // the window closed, through its close box when it gave up.
@@ -339,6 +345,9 @@ class LiveWindowTest : public ::testing::Test {
                                              session.libraries.variable(), parameters.variable(),
                                              &zone, gLanguage);
     driver.join();
+    // The library's own handler was in place only while its window ran.
+    const XErrorHandler inPlace = XSetErrorHandler(hostErrorHandler);
+    EXPECT_EQ(inPlace, &hostErrorHandler);
     return result;
   }
 
