@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The main job: builds everything (the Linux preset), then runs the examples end to end
-# with zorvanel-host as a user would: a phasor source placed by a UI script, shown and
-# simulated over three periods; the hand-made triangle zone shown, simulated over three
-# passes in endless cycle, and drawn on the editor's screen. Says where the files are.
+# The main job: installs what is missing, builds everything (the Linux preset), then runs
+# a time-domain example end to end with zorvanel-host as a user would: the source is
+# built in the editor by the UI script examples/shapes.ui (a triangle then a sine from the
+# ready-made shapes, the editor's screen saved), validated, shown, and simulated over
+# three passes in endless cycle into a CSV file and a plot. A phasor source placed through
+# the dialog by examples/phasor.ui follows. Says where the files are.
 # Usage: tools/demo.sh [language]   (a code or a Windows language number: en 9, fr 12, ...)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,28 +25,29 @@ echo "== what a host sees of the module"
 "$root/build/linux/tools/zorvanel-demo" "$(case $language in fr) echo 12 ;; en) echo 9 ;; *) echo "$language" ;; esac)"
 
 echo
+echo "== time-domain source: built in the editor by examples/shapes.ui"
+# The script saves the editor's screen as shapes-screen.png before it validates.
+"$tool" edit --lang "$language" --script "$root/examples/shapes.ui" --out shapes.zone
+"$tool" info shapes.zone --lang "$language"
+# A pass is 10 divisions of 200 ms: three passes take 6 s.
+"$tool" simulate shapes.zone --t-end 6 --step 1e-3 --csv shapes.csv --png shapes.png
+
+echo
 echo "== phasor source: placed through the dialog by examples/phasor.ui"
 "$tool" edit --mode phasor --lang "$language" --script "$root/examples/phasor.ui" --out phasor.zone
 "$tool" info phasor.zone --mode phasor --lang "$language"
 "$tool" simulate phasor.zone --mode phasor --t-end 0.06 --step 1e-5 --load 50 \
   --csv phasor.csv --png phasor.png
 
-echo
-echo "== time-domain source: the hand-made triangle of examples/triangle.zone, three passes"
-"$tool" info "$root/examples/triangle.zone" --lang "$language"
-"$tool" simulate "$root/examples/triangle.zone" --t-end 0.03 --step 1e-6 \
-  --csv triangle.csv --png triangle.png
-# The editor cannot validate yet (its commands come later): edit ends with exit code 4,
-# after the script has saved the screen.
-status=0
-"$tool" edit --zone "$root/examples/triangle.zone" --lang "$language" \
-  --script "$root/examples/triangle-screen.ui" --out triangle-edited.zone 2>/dev/null || status=$?
-if [ "$status" -ne 4 ] && [ "$status" -ne 0 ]; then
-  echo "demo: the editor session failed ($status)" >&2
-  exit 1
-fi
-[ -f triangle-screen.png ] || { echo "demo: no editor screen picture" >&2; exit 1; }
+for file in shapes.zone shapes-screen.png shapes.csv shapes.png; do
+  [ -s "$file" ] || { echo "demo: $file is missing" >&2; exit 1; }
+done
 
 echo
 echo "== files in $out"
+echo "   shapes.zone        the validated zone (2976 bytes)"
+echo "   shapes-screen.png  the editor's screen with the waveform"
+echo "   shapes.csv         time and current at every step of the three passes"
+echo "   shapes.png         the plot of the current against time"
+echo "   phasor.*           the same for the phasor source"
 ls -l "$out" | tail -n +2
