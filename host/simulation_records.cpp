@@ -19,23 +19,26 @@ constexpr std::uint16_t kRoleSource = 0;
 constexpr std::uint16_t kRoleResistance = 2;
 constexpr std::uint16_t kFlagsAfterStep = 4;
 
-// An operation record with its component and the component's zone.
+// An operation record with its component and the component's zone; all null when the
+// look-up failed (a plain record rather than an optional: it comes back in registers).
 struct Source {
   const AOperation* operation;
   const AComposant* component;
   const TZonePar* zone;
+
+  [[nodiscard]] bool found() const { return zone != nullptr; }
 };
 
 // Looked up through the host's variables at the moment of the call.
-std::optional<Source> findSource(const OperationArray& operations, const ComponentArray& components,
-                                 std::int32_t operationIndex) {
+Source findSource(const OperationArray& operations, const ComponentArray& components,
+                  std::int32_t operationIndex) {
   const AOperation* operation = operations.at(operationIndex);
-  if (operation == nullptr) return std::nullopt;
+  if (operation == nullptr) return {};
   const AComposant* component = components.at(operation->OIndCompo);
-  if (component == nullptr) return std::nullopt;
+  if (component == nullptr) return {};
   const TZonePar* zone = zoneOf(*component);
-  if (zone == nullptr) return std::nullopt;
-  return Source{operation, component, zone};
+  if (zone == nullptr) return {};
+  return {operation, component, zone};
 }
 
 using waveform::detail::Outcome;
@@ -139,15 +142,25 @@ bool initParCompo(const ComponentArray& components, const OperationArray& operat
   return true;
 }
 
-void calCompo(const CalCompoCall& call) noexcept {
-  const auto source = findSource(call.operations, call.components, call.operationIndex);
-  if (!source || source->operation->ORole != kRoleSource) return;
+// The time step is the library's hot path: its whole call chain (look-ups, manager walk,
+// waveform, evaluator) goes into this one function, across files where the link-time
+// optimisation sees them (ZORVANEL_LTO). The status-flag evaluation stays out of line.
+[[gnu::flatten]] void calCompo(const CalCompoCall& call) noexcept {
+  const Source source = findSource(call.operations, call.components, call.operationIndex);
+  if (!source.found() || source.operation->ORole != kRoleSource) return;
+
+  // The kinds that compute compute first, before any write: one way to the current.
+  const bool computes = call.kind == ZV_CALL_STEP_PREVIOUS || call.kind == ZV_CALL_STEP ||
+                        call.kind == ZV_CALL_STEP_FLAGGED;
+  Outcome current = Outcome::none();
+  if (computes) {
+    current = currentAt(call, source);
+    if (!current.ok()) return;
+  }
 
   switch (call.kind) {
     case ZV_CALL_STEP_PREVIOUS:
     case ZV_CALL_STEP: {
-      const Outcome current = currentAt(call, *source);
-      if (!current.ok()) return;
       double* cell = call.valueCell;
       double* kept = call.keptValues.at(call.entry);
       double* previous = call.previousValues.at(call.entry);
@@ -166,8 +179,6 @@ void calCompo(const CalCompoCall& call) noexcept {
       if (call.valueCell != nullptr) *call.valueCell = 0.0;
       return;
     case ZV_CALL_STEP_FLAGGED: {
-      const Outcome current = currentAt(call, *source);
-      if (!current.ok()) return;
       double* fresh = call.newValues.at(call.entry);
       if (call.valueCell == nullptr || fresh == nullptr || call.flags == nullptr) return;
       *call.valueCell = current.value;
@@ -184,18 +195,18 @@ void calCompo(const CalCompoCall& call) noexcept {
 }
 
 void calOpera(platform::FloatingPointScope& fp, const CalOperaCall& call) noexcept {
-  if (!findSource(call.operations, call.components, call.operationIndex)) return;
+  if (!findSource(call.operations, call.components, call.operationIndex).found()) return;
 
   // Keeps the host's windows responsive during a long simulation, on every call.
   fp.callOut([] { platform::processPendingMessages(); });
 
   // A message handler may have re-entered the library, edited the zone or reallocated the
   // host's arrays.
-  const auto source = findSource(call.operations, call.components, call.operationIndex);
-  if (!source || source->operation->ORole != kRoleSource) return;
+  const Source source = findSource(call.operations, call.components, call.operationIndex);
+  if (!source.found() || source.operation->ORole != kRoleSource) return;
   if (call.result == nullptr) return;
   TResultOpera& result = *call.result;
-  const TZonePar& zone = *source->zone;
+  const TZonePar& zone = *source.zone;
 
   clearResult(result);
   const Outcome twiceResistance = forHost(waveform::detail::twiceResistance(zone));

@@ -23,20 +23,28 @@ class HostArray {
   // Number of elements; 0 for a missing variable, a null array or a count of 0 or less.
   [[nodiscard]] std::int64_t count() const noexcept {
     const Element* first = firstElement();
-    if (first == nullptr) return 0;
+    return first == nullptr ? 0 : storedCount(first);
+  }
+
+  // The element at `index`, or null when the index is outside 0..count-1. One unsigned
+  // comparison: a negative index reads as larger than any count.
+  [[nodiscard]] Element* at(std::int64_t index) const noexcept {
+    Element* first = firstElement();
+    if (first == nullptr) return nullptr;
+    if (static_cast<std::uint64_t>(index) >= static_cast<std::uint64_t>(storedCount(first)))
+      return nullptr;
+    return first + index;
+  }
+
+ private:
+  // The count before `first`, a count of 0 or less read as 0.
+  [[nodiscard]] static std::int64_t storedCount(const Element* first) noexcept {
     std::int64_t stored = 0;
     std::memcpy(&stored, reinterpret_cast<const unsigned char*>(first) - sizeof stored,
                 sizeof stored);
     return stored > 0 ? stored : 0;
   }
 
-  // The element at `index`, or null when the index is outside 0..count-1.
-  [[nodiscard]] Element* at(std::int64_t index) const noexcept {
-    if (index < 0 || index >= count()) return nullptr;
-    return firstElement() + index;
-  }
-
- private:
   [[nodiscard]] Element* firstElement() const noexcept {
     return variable_ == nullptr ? nullptr : *variable_;
   }

@@ -131,21 +131,23 @@ template <class Check>
 }
 
 // The steps in their order; a failure found early hides whatever a later step would find.
+// Each coefficient is read from the block where its step uses it, not all at the start:
+// a value held in a register across a call of the runtime's functions (sin, exp...) has
+// to be saved and restored around it, where a read after the call costs one load.
 template <class Check>
 detail::Outcome evaluate(std::int32_t r1, std::int32_t r2, std::int32_t r3,
                          std::span<const double, 10> v, double X, Check check) {
-  const double a = check.operand(v[0]), b = check.operand(v[1]), e = check.operand(v[2]),
-               c = check.operand(v[3]), d = check.operand(v[4]), f = check.operand(v[5]),
-               g = check.operand(v[6]), h = check.operand(v[7]);
   X = check.operand(X);
-  if (g == 0.0) return detail::Outcome::of(h);
+  if (check.operand(v[6]) == 0.0) return detail::Outcome::of(check.operand(v[7]));
 
   // The denominator before the numerator.
-  const Step denominator = poweredTerm(c, d, f, r3, X, check);
+  const Step denominator =
+      poweredTerm(check.operand(v[3]), check.operand(v[4]), check.operand(v[5]), r3, X, check);
   if (denominator.kind == Step::Kind::kFault) return detail::Outcome::none();
   if (denominator.kind == Step::Kind::kUndefined) return detail::Outcome::of(kMissingValue);
 
-  const Step numerator = poweredTerm(a, b, e, r2, X, check);
+  const Step numerator =
+      poweredTerm(check.operand(v[0]), check.operand(v[1]), check.operand(v[2]), r2, X, check);
   if (numerator.kind == Step::Kind::kFault) return detail::Outcome::none();
   if (numerator.kind == Step::Kind::kUndefined) return detail::Outcome::of(kMissingValue);
 
@@ -158,7 +160,7 @@ detail::Outcome evaluate(std::int32_t r1, std::int32_t r2, std::int32_t r3,
   if (outer.kind == Step::Kind::kFault) return detail::Outcome::none();
   if (outer.kind == Step::Kind::kUndefined) return detail::Outcome::of(kMissingValue);
 
-  const double result = g * outer.value + h;
+  const double result = check.operand(v[6]) * outer.value + check.operand(v[7]);
   if (check.faulted(result)) return detail::Outcome::none();
   return detail::Outcome::of(result);
 }
