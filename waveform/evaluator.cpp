@@ -100,10 +100,11 @@ template <class Check>
 // The power step, in its order; never std::pow, whose special cases differ.
 template <class Check>
 [[gnu::always_inline]] inline Step power(double x, double y, Check check) {
+  // The usual exponent first: 1 * x by the squaring below, exactly x, and nothing can
+  // fault; a zero base gives +0 as the zero-base test below would.
+  if (y == 1.0) return value(x == 0.0 ? 0.0 : x);
   if (y == 0.0) return value(1.0);
   if (x == 0.0 && std::isgreater(y, 0.0)) return value(0.0);
-  // The usual exponent: 1 * x by the squaring below, exactly x, and nothing can fault.
-  if (y == 1.0) return value(x);
   if (std::islessequal(std::fabs(y), kLargestWholeExponent)) {
     const auto whole = static_cast<std::int64_t>(y);
     if (static_cast<double>(whole) == y) return wholePower(x, whole, check);
@@ -135,8 +136,10 @@ template <class Check>
 // a value held in a register across a call of the runtime's functions (sin, exp...) has
 // to be saved and restored around it, where a read after the call costs one load.
 template <class Check>
-detail::Outcome evaluate(std::int32_t r1, std::int32_t r2, std::int32_t r3,
-                         std::span<const double, 10> v, double X, Check check) {
+[[gnu::always_inline]] inline detail::Outcome evaluate(std::int32_t r1, std::int32_t r2,
+                                                       std::int32_t r3,
+                                                       std::span<const double, 10> v, double X,
+                                                       Check check) {
   X = check.operand(X);
   if (check.operand(v[6]) == 0.0) return detail::Outcome::of(check.operand(v[7]));
 
@@ -169,14 +172,26 @@ detail::Outcome evaluate(std::int32_t r1, std::int32_t r2, std::int32_t r3,
 
 namespace detail {
 
+namespace {
+// A fault found by the results: one when every operand was finite, else only the status
+// flags tell. Out of line, so that the usual call keeps none of the operands for it.
+[[gnu::noinline, gnu::cold]] Outcome afterResultFault(std::int32_t r1, std::int32_t r2,
+                                                      std::int32_t r3,
+                                                      std::span<const double, 10> v,
+                                                      double T) noexcept {
+  if (allFinite(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], T)) return Outcome::none();
+  return evaluateSegmentByStatusFlags(r1, r2, r3, v, T);
+}
+}  // namespace
+
 // The way of checkedArithmetic, written out: its closures would make every call keep its
 // arguments in memory for the status-flag way, which the usual call never takes.
 Outcome evaluateSegment(std::int32_t r1, std::int32_t r2, std::int32_t r3,
                         std::span<const double, 10> v, double T) noexcept {
   const Outcome byResults = evaluate(r1, r2, r3, v, T, FiniteOperands{});
-  if (byResults.ok() || allFinite(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], T)) [[likely]]
+  if (byResults.ok()) [[likely]]
     return byResults;
-  return evaluateSegmentByStatusFlags(r1, r2, r3, v, T);
+  return afterResultFault(r1, r2, r3, v, T);
 }
 
 [[gnu::noinline, gnu::cold]] Outcome evaluateSegmentByStatusFlags(std::int32_t r1, std::int32_t r2,
