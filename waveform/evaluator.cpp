@@ -1,5 +1,6 @@
 #include "waveform/evaluator.hpp"
 
+#include <bit>
 #include <cmath>
 
 #include "waveform/fault_check.hpp"
@@ -135,22 +136,22 @@ template <class Check>
 // Each coefficient is read from the block where its step uses it, not all at the start:
 // a value held in a register across a call of the runtime's functions (sin, exp...) has
 // to be saved and restored around it, where a read after the call costs one load.
-template <class Check>
-[[gnu::always_inline]] inline detail::Outcome evaluate(std::int32_t r1, std::int32_t r2,
-                                                       std::int32_t r3,
-                                                       std::span<const double, 10> v, double X,
-                                                       Check check) {
-  X = check.operand(X);
-  if (check.operand(v[6]) == 0.0) return detail::Outcome::of(check.operand(v[7]));
-
+// kUsualShape: FNC1 and FNC3 none, e = 1 and f = +0, known here so that the tests of
+// those steps fold away; the arithmetic left is the same, in the same order.
+template <bool kUsualShape, class Check>
+[[gnu::always_inline]] inline detail::Outcome evaluateSteps(std::int32_t r1, std::int32_t r2,
+                                                            std::int32_t r3,
+                                                            std::span<const double, 10> v, double X,
+                                                            Check check) {
   // The denominator before the numerator.
   const Step denominator =
-      poweredTerm(check.operand(v[3]), check.operand(v[4]), check.operand(v[5]), r3, X, check);
+      poweredTerm(check.operand(v[3]), check.operand(v[4]), kUsualShape ? 0.0 : check.operand(v[5]),
+                  kUsualShape ? ZV_FNC_NONE : r3, X, check);
   if (denominator.kind == Step::Kind::kFault) return detail::Outcome::none();
   if (denominator.kind == Step::Kind::kUndefined) return detail::Outcome::of(kMissingValue);
 
-  const Step numerator =
-      poweredTerm(check.operand(v[0]), check.operand(v[1]), check.operand(v[2]), r2, X, check);
+  const Step numerator = poweredTerm(check.operand(v[0]), check.operand(v[1]),
+                                     kUsualShape ? 1.0 : check.operand(v[2]), r2, X, check);
   if (numerator.kind == Step::Kind::kFault) return detail::Outcome::none();
   if (numerator.kind == Step::Kind::kUndefined) return detail::Outcome::of(kMissingValue);
 
@@ -159,13 +160,36 @@ template <class Check>
   const double quotient =
       denominator.value == 1.0 ? numerator.value : numerator.value / denominator.value;
   if (check.faulted(quotient)) return detail::Outcome::none();
-  const Step outer = applyCode(r1, quotient, check);
+  const Step outer = applyCode(kUsualShape ? ZV_FNC_NONE : r1, quotient, check);
   if (outer.kind == Step::Kind::kFault) return detail::Outcome::none();
   if (outer.kind == Step::Kind::kUndefined) return detail::Outcome::of(kMissingValue);
 
   const double result = check.operand(v[6]) * outer.value + check.operand(v[7]);
   if (check.faulted(result)) return detail::Outcome::none();
   return detail::Outcome::of(result);
+}
+
+// Whether a segment has the usual shape, a line or one function of a line (the triangle
+// and the sine are): told by the bits, so that no comparison raises a flag (a signalling
+// NaN would), and -0 for f simply takes the general way.
+[[nodiscard]] inline bool usualShape(std::int32_t r1, std::int32_t r3,
+                                     std::span<const double, 10> v) {
+  return r1 == ZV_FNC_NONE && r3 == ZV_FNC_NONE &&
+         std::bit_cast<std::uint64_t>(v[2]) == std::bit_cast<std::uint64_t>(1.0) &&
+         std::bit_cast<std::uint64_t>(v[5]) == 0;
+}
+
+template <class Check>
+[[gnu::always_inline]] inline detail::Outcome evaluate(std::int32_t r1, std::int32_t r2,
+                                                       std::int32_t r3,
+                                                       std::span<const double, 10> v, double X,
+                                                       Check check) {
+  X = check.operand(X);
+  if (check.operand(v[6]) == 0.0) return detail::Outcome::of(check.operand(v[7]));
+  // The status-flag way reads every exponent as it comes, like any other operand.
+  if (Check::kFoldsUsualShape && usualShape(r1, r3, v))
+    return evaluateSteps<true>(r1, r2, r3, v, X, check);
+  return evaluateSteps<false>(r1, r2, r3, v, X, check);
 }
 
 }  // namespace

@@ -112,6 +112,10 @@ const std::vector<Case> kFiniteCases = {
     // Underflow is quiet.
     {"an underflow to 0",                                      ZV_FNC_NONE, ZV_FNC_NONE,  ZV_FNC_NONE,  {    0,   1e-200,            2, 0,     1,  1,     1,       0},  0.0, Outcome::kExact,     0.0},
     {"an underflow to a denormal",                             ZV_FNC_NONE, ZV_FNC_NONE,  ZV_FNC_NONE,  {    0, 0x1p-520,            2, 0,     1,  1,     1,       0},  0.0, Outcome::kExact,     0x1p-1040},
+    // The usual shape (FNC1 and FNC3 none, e = 1, f = +0), whose tests the evaluator folds.
+    {"usual shape: a -0 base to the power 1 is +0",            ZV_FNC_NONE, ZV_FNC_NONE,  ZV_FNC_NONE,  {   -0.0,   -0.0,            1, 0,     0,  0,     1,    -0.0},  1.0, Outcome::kExact,     0.0},
+    {"usual shape: the denominator's c*X still faults",        ZV_FNC_NONE, ZV_FNC_SIN,   ZV_FNC_NONE,  {    1,        0,            1, 1e300, 0,  0,     1,       0}, 1e10, Outcome::kFault},
+    {"f = -0 is not the usual shape and gives the same",       ZV_FNC_NONE, ZV_FNC_NONE,  ZV_FNC_NONE,  {    2,        1,            1, 0,     0, -0.0,   3,      -1},  2.0, Outcome::kExact,     14.0},
     // X in both terms: ((2X+1)^2 / (1X+0)^1) * 2 - 1 at X = 2.
     {"the whole formula",                                      ZV_FNC_NONE, ZV_FNC_NONE,  ZV_FNC_NONE,  {    2,        1,            2, 1,     0,  1,     2,      -1},  2.0, Outcome::kExact,     24.0},
 };
