@@ -4,7 +4,8 @@
 #   --runs N     executions per fuzzer (default 10000000), shared out over J processes
 #   --seconds S  stop each fuzzer after S seconds instead
 #   --jobs J     processes per fuzzer (default 1)
-#   NAME         evaluator, number_text, edit_mask, ui_script (default: every fuzzer)
+#   NAME         evaluator, number_text, edit_mask, ui_script, slot_file, zone_file
+#                (default: every fuzzer)
 # Each fuzzer starts from its committed corpus (tests/fuzz/corpus/NAME) and keeps what it
 # finds in build/fuzz/tests/fuzz/work/NAME; a failing input is written there as crash-*
 # and belongs, once the fault is fixed, in tests/fuzz/regressions/NAME.
@@ -20,7 +21,7 @@ while [ $# -gt 0 ]; do
     *) names+=("$1"); shift ;;
   esac
 done
-[ ${#names[@]} -eq 0 ] && names=(evaluator number_text edit_mask ui_script)
+[ ${#names[@]} -eq 0 ] && names=(evaluator number_text edit_mask ui_script slot_file zone_file)
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target zorvanel_fuzzers -j "$(nproc)" >/dev/null
 dir=build/fuzz/tests/fuzz
