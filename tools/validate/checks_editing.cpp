@@ -8,6 +8,8 @@
 #include <bit>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -280,8 +282,6 @@ struct RoundTrip {
   double mode;          // the host's parameter 22: which window opens
   TZonePar (*zone)(RandomHost&);
   TZonePar (*rewritten)(const TZonePar&);
-  // The editor may still lack its commands: a window that validates nothing skips.
-  bool skipWhenNothingValidated;
 };
 
 void runRoundTrip(Context& context, const RoundTrip& trip) {
@@ -314,11 +314,9 @@ void runRoundTrip(Context& context, const RoundTrip& trip) {
     loaded.api.ChangeCompo(host.window.handle(), 0, 0, host.components.variable(),
                            host.libraries.variable(), host.parameters.variable(),
                            GuardedHost::kLanguage);
-    if (trip.skipWhenNothingValidated &&
-        (closings == closingsBefore || host.components[0].RLgPtr != sizeof(TZonePar))) {
-      context.skip("the window's validation writes nothing in this build");
+    if (!context.expect(closings > closingsBefore && host.components[0].RLgPtr == sizeof(TZonePar),
+                        text("round ", round, ": the window closed without validating")))
       return;
-    }
     const TZonePar expected = trip.rewritten(opened);
     if (std::memcmp(host.zone.get(), &expected, sizeof expected) != 0)
       context.fail(text("round ", round, ": the validated zone differs first at byte ",
@@ -361,12 +359,108 @@ TZonePar editorZone(RandomHost& random) {
 
 void checkDialogRoundTrip(Context& context) {
   runRoundTrip(context, {"roundtrip-dialog", "window TFenTpsElec\nclick Valider2\n", 0.0,
-                         dialogZone, dialogRewritten, false});
+                         dialogZone, dialogRewritten});
 }
 
 void checkEditorRoundTrip(Context& context) {
   runRoundTrip(context, {"roundtrip-editor", "window TFenCouElec\nclick Valider\n", 1.0, editorZone,
-                         editorRewritten, true});
+                         editorRewritten});
+}
+
+// A directory of the check's own made current, for the slot files the editor writes there;
+// removed with what it holds, and the former current directory restored, at the end.
+class OwnCurrentDirectory {
+ public:
+  explicit OwnCurrentDirectory(Context& context) : previous_(std::filesystem::current_path()) {
+    const auto base = std::filesystem::temp_directory_path();
+    for (int n = 0; path_.empty(); ++n) {
+      const auto candidate = base / text("zorvanel-validate-slots-", context.seed(), "-", n);
+      if (std::filesystem::create_directory(candidate)) path_ = candidate;
+    }
+    std::filesystem::current_path(path_);
+  }
+  ~OwnCurrentDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  OwnCurrentDirectory(const OwnCurrentDirectory&) = delete;
+  OwnCurrentDirectory& operator=(const OwnCurrentDirectory&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path path_;
+};
+
+// A waveform saved into a slot from one editor window (closed unvalidated) and loaded
+// into an empty waveform in the next, then validated: the same segments come back. Each
+// round uses the next of the four slots and empties it afterwards.
+void checkSlotRoundTrip(Context& context) {
+  const long rounds = std::max(1L, context.options().iterations / 40);
+  std::string script;
+  for (long round = 0; round < rounds; ++round) {
+    const std::string slot = text("Utilis", round % 4 + 1);
+    script += text("window TFenCouElec\nclick ", slot, "\nclose\n");
+    script += text("window TFenCouElec\nclick ", slot, "\nclick Valider\n");
+  }
+  useUiScript(context, "roundtrip-slot", script);
+  LoadedZorvanel loaded(context.options());
+  if (missing(context, loaded, "ChangeCompo")) return;
+  const auto bexlumar = needBexlumar(context);
+  if (!bexlumar) return;
+  // The modules are loaded: a relative --module path no longer matters.
+  const OwnCurrentDirectory directory(context);
+  RandomHost random(context.random);
+  GuardedHost host(loaded);
+  handOverForEditing(loaded, host, *bexlumar);
+  host.parameters[ZV_PARAM_MODE] = 1.0;
+  const auto edit = [&] {
+    loaded.api.ChangeCompo(host.window.handle(), 0, 0, host.components.variable(),
+                           host.libraries.variable(), host.parameters.variable(),
+                           GuardedHost::kLanguage);
+  };
+  for (long round = 0; round < rounds; ++round) {
+    TZonePar saved = random.zone(false);
+    if (saved.Dfnc[ZV_DFNC_KIND] != 0 || saved.Ipt == 0) {  // only segments go into a slot
+      saved = TZonePar{};
+      saved.Ipt = 10;
+      saved.Ifnc = 3;
+      saved.Dpt[0] = random.uniform(-5.0, 5.0);
+      saved.Dpt[9] = 10.0;
+    }
+    *host.zone = saved;
+    edit();
+    const auto file = std::filesystem::path(text("Utilis", round % 4 + 1, "T.fuy"));
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    const std::string where = text("round ", round, " (", saved.Ipt / 10, " segments)");
+    context.expect(std::memcmp(host.zone.get(), &saved, sizeof saved) == 0,
+                   text(where, ": the window closed unvalidated changed the zone"));
+    if (!context.expect(!error && size == 2964,
+                        text(where, ": no slot file of 2964 bytes was saved as ", file.string())))
+      return;
+
+    TZonePar empty = random.zone(false);
+    empty.Dfnc[ZV_DFNC_KIND] = 0;
+    empty.Ipt = 0;
+    empty.Ifnc = 0;
+    *host.zone = empty;
+    edit();
+    std::filesystem::remove(file, error);
+    const TZonePar& loadedZone = *host.zone;
+    const bool same = loadedZone.Ipt == saved.Ipt && loadedZone.Ifnc == saved.Ifnc &&
+                      std::memcmp(loadedZone.Dpt, saved.Dpt,
+                                  sizeof(double) * static_cast<std::size_t>(saved.Ipt)) == 0 &&
+                      std::memcmp(loadedZone.Dfnc, saved.Dfnc,
+                                  sizeof(std::int32_t) * static_cast<std::size_t>(saved.Ifnc)) == 0;
+    if (!context.expect(same,
+                        text(where, ": loaded and validated, the slot gave Ipt ", loadedZone.Ipt,
+                             ", Ifnc ", loadedZone.Ifnc, ", differing first at byte ",
+                             firstDifference(loadedZone, saved))))
+      return;
+  }
+  context.expect(host.canariesIntact(), "wrote outside the host's records");
+  context.note(text(rounds, " waveforms saved and loaded"));
 }
 
 }  // namespace
@@ -386,6 +480,9 @@ void addEditingChecks(std::vector<Check>& checks) {
   checks.push_back({"roundtrip.editor",
                     "zones opened in the editor and validated come back but for what it rewrites",
                     checkEditorRoundTrip});
+  checks.push_back({"roundtrip.slot",
+                    "a waveform saved into a slot and loaded gives the same segments",
+                    checkSlotRoundTrip});
 }
 
 }  // namespace zorvanel::validate
