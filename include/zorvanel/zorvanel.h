@@ -420,13 +420,22 @@ ZV_EXPORT uint8_t ChangeCompo(ZvWindow appWindow, uint16_t index, uint16_t unuse
 /* One-line summary of the component's settings into dest; stores the language; locks.
  * Reads the zone at the component's RPtr (a component never validated writes nothing).
  * Amplitude-and-phase mode without Bexlumar's FloatToStrElc: the host error report,
- * dest untouched. */
+ * dest untouched.
+ * The language is the module's, one for every thread, and each text of the summary is
+ * looked up in it as it is written: a PrintCompo in another language on another thread
+ * meanwhile (it stores the language without the lock) can leave a summary in both
+ * languages. A host calling from several threads passes the same language on all of
+ * them, or does not let PrintCompo run beside InfoCompo. */
 ZV_EXPORT void InfoCompo(intptr_t unused1, uint16_t index, intptr_t unused3,
                          AComposant** components, intptr_t unused5, double** parameters,
                          zv_char16* dest, int32_t capacity, uint16_t language);
 
 /* Print line `line` (0 or 1) into dest; past the last line (or negative) only *printEnd
- * = true. Stores the language; locks only inside, for the component name. Always false. */
+ * = true. Stores the language; locks only inside, for the component name. Always false.
+ * The language is stored without the lock and is the module's, one for every thread: a
+ * locked call running on another thread (InfoCompo above all) may take its later texts
+ * in this language. A host calling from several threads passes the same language on all
+ * of them, or does not let PrintCompo run beside the other calls. */
 ZV_EXPORT uint8_t PrintCompo(intptr_t unused1, zv_char16* dest, int32_t capacity, int32_t line,
                              uint16_t language, intptr_t unused6, uint64_t* printAux1,
                              double* printAux2, uint8_t* printEnd);
