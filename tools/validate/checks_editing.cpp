@@ -16,6 +16,7 @@
 #include "check.hpp"
 #include "guarded_host.hpp"
 #include "random_zone.hpp"
+#include "tests/support/temporary_directory.hpp"
 
 namespace zorvanel::validate {
 
@@ -367,31 +368,6 @@ void checkEditorRoundTrip(Context& context) {
                          editorRewritten});
 }
 
-// A directory of the check's own made current, for the slot files the editor writes there;
-// removed with what it holds, and the former current directory restored, at the end.
-class OwnCurrentDirectory {
- public:
-  explicit OwnCurrentDirectory(Context& context) : previous_(std::filesystem::current_path()) {
-    const auto base = std::filesystem::temp_directory_path();
-    for (int n = 0; path_.empty(); ++n) {
-      const auto candidate = base / text("zorvanel-validate-slots-", context.seed(), "-", n);
-      if (std::filesystem::create_directory(candidate)) path_ = candidate;
-    }
-    std::filesystem::current_path(path_);
-  }
-  ~OwnCurrentDirectory() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  OwnCurrentDirectory(const OwnCurrentDirectory&) = delete;
-  OwnCurrentDirectory& operator=(const OwnCurrentDirectory&) = delete;
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
-};
-
 // A waveform saved into a slot from one editor window (closed unvalidated) and loaded
 // into an empty waveform in the next, then validated: the same segments come back. Each
 // round uses the next of the four slots and empties it afterwards.
@@ -408,8 +384,9 @@ void checkSlotRoundTrip(Context& context) {
   if (missing(context, loaded, "ChangeCompo")) return;
   const auto bexlumar = needBexlumar(context);
   if (!bexlumar) return;
-  // The modules are loaded: a relative --module path no longer matters.
-  const OwnCurrentDirectory directory(context);
+  // Slot files go to the current directory: a fresh one, now that the modules (perhaps
+  // named by relative paths) are loaded.
+  const testsupport::TemporaryCurrentDirectory directory;
   RandomHost random(context.random);
   GuardedHost host(loaded);
   handOverForEditing(loaded, host, *bexlumar);

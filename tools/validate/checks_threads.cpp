@@ -7,6 +7,7 @@
 #include <atomic>
 #include <bit>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "check.hpp"
@@ -145,6 +146,51 @@ void checkConcurrent(Context& context) {
   lockIsFree(loaded.api, context, "the concurrent calls");
 }
 
+// The language is the module's, one for every thread, and PrintCompo stores it without
+// the lock; so a host whose threads use different languages keeps its calls apart. Then
+// each call's texts are wholly in its own language: InfoCompo on threads of one language
+// and PrintCompo on threads of another, one call at a time, give the single-threaded texts.
+std::u16string infoIn(GuardedHost& host, std::uint16_t language) {
+  char16_t dest[200] = {};
+  host.api.InfoCompo(0, 0, 0, host.components.variable(), 0, host.parameters.variable(), dest, 200,
+                     language);
+  return testhost::textAt(dest, 200);
+}
+
+void checkSerialisedLanguages(Context& context) {
+  constexpr std::uint16_t kOther = 12;  // French beside the hosts' English
+  LoadedZorvanel loaded(context.options());
+  const auto bexlumar = loadBexlumar(context);
+  RandomHost random(context.random);
+  ThreadHost infoHost(loaded, random, false);
+  handOver(loaded, infoHost.host, bexlumar.get());
+  const std::u16string info = infoIn(infoHost.host, GuardedHost::kLanguage);
+  const std::u16string printed = printLine(loaded.api, kOther);
+  if (!context.expect(infoIn(infoHost.host, kOther) != info &&
+                          printLine(loaded.api, GuardedHost::kLanguage) != printed,
+                      "the texts read the same in both languages: nothing to tell them apart"))
+    return;
+
+  const long calls = std::max(1L, context.options().iterations / 50) * kCallsPerHost;
+  std::mutex hostLock;  // the host's own: one of these calls at a time
+  std::atomic<int> mismatches{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&, i] {
+      for (long call = 0; call < calls; ++call) {
+        const std::lock_guard serialised(hostLock);
+        const bool same = i % 2 == 0 ? infoIn(infoHost.host, GuardedHost::kLanguage) == info
+                                     : printLine(loaded.api, kOther) == printed;
+        if (!same) ++mismatches;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  context.expect(mismatches == 0,
+                 text(mismatches.load(), " serialised calls gave texts of another language"));
+  context.expect(infoHost.host.canariesIntact(), "wrote outside the records");
+  lockIsFree(loaded.api, context, "the serialised calls");
+}
+
 // A handler that calls the exports back while the library holds the lock on this thread,
 // and a call from another thread that must wait for the lock meanwhile.
 class Reentry {
@@ -237,6 +283,9 @@ void addThreadChecks(std::vector<Check>& checks) {
   checks.push_back({"threads.concurrent",
                     "CalCompo, CalOpera, InfoCompo, PrintCompo from several threads at once",
                     checkConcurrent});
+  checks.push_back({"threads.languages",
+                    "InfoCompo and PrintCompo in two languages, kept apart by the host",
+                    checkSerialisedLanguages});
   checks.push_back({"threads.reentry-error-report",
                     "a message handler calls back during the host error report",
                     checkErrorReportReentry});
