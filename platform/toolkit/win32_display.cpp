@@ -18,8 +18,6 @@ namespace zorvanel::toolkit {
 
 namespace {
 
-// Child identifiers start above IDOK and IDCANCEL, which IsDialogMessage sends itself.
-constexpr int kFirstId = 100;
 constexpr wchar_t kPaintedClass[] = L"ZorvanelPainted";
 constexpr int kFontPoints = 8;
 constexpr Colour kDisabledText = rgb(128, 128, 128);
@@ -334,7 +332,7 @@ class FormWindow {
   }
 
   NativeControl* of(HWND child) {
-    const int index = GetDlgCtrlID(child) - kFirstId;
+    const int index = GetDlgCtrlID(child) - kFirstControlId;
     if (index < 0 || index >= static_cast<int>(controls_.size())) return nullptr;
     NativeControl& n = controls_[static_cast<std::size_t>(index)];
     return n.window == child ? &n : nullptr;
@@ -443,9 +441,10 @@ class FormWindow {
         kind = kPaintedClass;
         break;
     }
-    HWND child = CreateWindowExW(
-        exStyle, kind, wide(c.text).c_str(), style, x, y, c.width, height, window_,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstId + index)), moduleInstance(), nullptr);
+    HWND child =
+        CreateWindowExW(exStyle, kind, wide(c.text).c_str(), style, x, y, c.width, height, window_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + index)),
+                        moduleInstance(), nullptr);
     if (child == nullptr) return nullptr;
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     if (c.kind == ControlKind::MaskEdit) {
@@ -498,7 +497,7 @@ class FormWindow {
   }
 
   void command(int id, int code) {
-    const int index = id - kFirstId;
+    const int index = id - kFirstControlId;
     if (index < 0 || index >= static_cast<int>(controls_.size()) || mirroring_) return;
     const Control& c = *controls_[static_cast<std::size_t>(index)].control;
     switch (c.kind) {

@@ -13,6 +13,11 @@
 
 namespace zorvanel::toolkit {
 
+// A control's window identifier is this plus the control's index in its window definition,
+// so that a test host or an accessibility tool can tell the controls apart by name. It
+// starts above IDOK and IDCANCEL, which IsDialogMessage sends itself.
+inline constexpr int kFirstControlId = 100;
+
 // The Win32 display, or null when this process cannot create top-level windows (Wine
 // without an X display); the caller then falls back to none. A window that cannot be
 // created later is reported on `errors` in one line and its form closes as with none.

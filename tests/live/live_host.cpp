@@ -6,9 +6,12 @@
 //
 // While the library's window is shown a watcher thread writes OUTDIR/window.txt (then
 // renames it into place, so that a reader never sees half of it): the window's placement
-// and styles as Windows has them, then the text of every child window, one a line. When
-// MakeCompo returns, OUTDIR/result.txt says whether the source was validated and whether
-// the owner was enabled again, and OUTDIR/zone.bin holds the zone.
+// and styles as Windows has them, the text of every child window, one a line, and where
+// each control of the window definition is, by name, in client coordinates. A message box
+// the window opens gets OUTDIR/box.txt (its title and texts) while it is shown, and
+// OUTDIR/box-closed.txt once it is gone. When MakeCompo returns, OUTDIR/result.txt says
+// whether the source was validated, whether the owner was enabled again and how many
+// values the zone holds, and OUTDIR/zone.bin holds the zone.
 // With ZORVANEL_UI_SCRIPT set the library's script display runs instead and no window
 // appears: the same host then gives the results a script reaches.
 #include <windows.h>
@@ -18,10 +21,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/toolkit/win32_display.hpp"
+#include "resources/window_definition.hpp"
 #include "testhost/test_host.hpp"
 
 namespace {
@@ -40,19 +46,80 @@ std::wstring textOf(HWND window) {
   return buffer;
 }
 
-BOOL CALLBACK listChild(HWND child, LPARAM lines) {
-  auto& out = *reinterpret_cast<std::vector<std::string>*>(lines);
-  if (GetParent(child) == GetAncestor(child, GA_ROOT)) out.push_back(utf8Of(textOf(child)));
-  return TRUE;
+std::vector<HWND> childrenOf(HWND window) {
+  std::vector<HWND> children;
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM list) {
+        if (GetParent(child) == GetAncestor(child, GA_ROOT))
+          reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&children));
+  return children;
+}
+
+// "control NAME LEFT TOP WIDTH HEIGHT" for a child that is a control of the definition.
+std::string controlLine(HWND window, HWND child, const resources::WindowDefinition& definition) {
+  const int index = GetDlgCtrlID(child) - toolkit::kFirstControlId;
+  if (index < 0 || static_cast<std::size_t>(index) >= definition.controls.size()) return {};
+  RECT at;
+  GetWindowRect(child, &at);
+  MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&at), 2);
+  return "control " + std::string(definition.controls[static_cast<std::size_t>(index)].name) + ' ' +
+         std::to_string(at.left) + ' ' + std::to_string(at.top) + ' ' +
+         std::to_string(at.right - at.left) + ' ' + std::to_string(at.bottom - at.top);
+}
+
+// Writes `lines` to `path` through a temporary name, so that a reader never sees half.
+void publish(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+  std::filesystem::path part = path;
+  part += ".part";
+  {
+    std::ofstream out(part, std::ios::binary);
+    for (const std::string& line : lines) out << line << '\n';
+  }
+  std::filesystem::rename(part, path);
+}
+
+// The message box `window` has open, if any.
+HWND messageBoxOf(HWND window) {
+  for (HWND box = FindWindowW(L"#32770", nullptr); box != nullptr;
+       box = FindWindowExW(nullptr, box, L"#32770", nullptr))
+    if (GetWindow(box, GW_OWNER) == window && IsWindowVisible(box)) return box;
+  return nullptr;
+}
+
+// Reports the message boxes `window` opens until the host is done.
+void watchMessageBoxes(HWND window, const std::filesystem::path& directory) {
+  using namespace std::chrono;
+  while (!gDone) {
+    HWND box = messageBoxOf(window);
+    if (box == nullptr) {
+      std::this_thread::sleep_for(milliseconds(20));
+      continue;
+    }
+    std::filesystem::remove(directory / "box-closed.txt");
+    std::vector<std::string> lines{"title " + utf8Of(textOf(box))};
+    for (HWND child : childrenOf(box)) lines.push_back("child " + utf8Of(textOf(child)));
+    publish(directory / "box.txt", lines);
+    while (!gDone && IsWindow(box) && IsWindowVisible(box))
+      std::this_thread::sleep_for(milliseconds(20));
+    std::filesystem::remove(directory / "box.txt");
+    publish(directory / "box-closed.txt", {"closed"});
+  }
 }
 
 // Waits for the library's window and writes what Windows says of it.
-void watch(HWND owner, const std::filesystem::path& directory, const wchar_t* windowClass) {
+void watch(HWND owner, const std::filesystem::path& directory,
+           const resources::WindowDefinition& definition) {
+  const std::wstring windowClass =
+      L"Zorvanel" + std::wstring(definition.name.begin(), definition.name.end());
   using namespace std::chrono;
   const auto deadline = steady_clock::now() + seconds(60);
   HWND window = nullptr;
   while (!gDone && steady_clock::now() < deadline) {
-    window = FindWindowW(windowClass, nullptr);
+    window = FindWindowW(windowClass.c_str(), nullptr);
     if (window != nullptr && IsWindowVisible(window)) break;
     window = nullptr;
     std::this_thread::sleep_for(milliseconds(20));
@@ -66,27 +133,27 @@ void watch(HWND owner, const std::filesystem::path& directory, const wchar_t* wi
   ClientToScreen(window, &origin);
   const auto style = static_cast<unsigned long>(GetWindowLongPtrW(window, GWL_STYLE));
   const auto exStyle = static_cast<unsigned long>(GetWindowLongPtrW(window, GWL_EXSTYLE));
-  std::vector<std::string> children;
-  EnumChildWindows(window, listChild, reinterpret_cast<LPARAM>(&children));
-  const std::filesystem::path part = directory / "window.txt.part";
-  {
-    std::ofstream out(part, std::ios::binary);
-    out << "caption " << utf8Of(textOf(window)) << '\n'
-        << "owned " << (GetWindow(window, GW_OWNER) == owner ? 1 : 0) << '\n'
-        << "owner-enabled " << (IsWindowEnabled(owner) ? 1 : 0) << '\n'
-        << "topmost " << ((exStyle & WS_EX_TOPMOST) != 0 ? 1 : 0) << '\n'
-        << "sizable " << ((style & WS_THICKFRAME) != 0 ? 1 : 0) << '\n'
-        << "minmax " << ((style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0 ? 1 : 0) << '\n'
-        << "sysmenu " << ((style & WS_SYSMENU) != 0 ? 1 : 0) << '\n'
-        << "screen " << GetSystemMetrics(SM_CXSCREEN) << ' ' << GetSystemMetrics(SM_CYSCREEN)
-        << '\n'
-        << "frame " << frame.left << ' ' << frame.top << ' ' << frame.right - frame.left << ' '
-        << frame.bottom - frame.top << '\n'
-        << "client " << origin.x << ' ' << origin.y << ' ' << client.right << ' ' << client.bottom
-        << '\n';
-    for (const std::string& child : children) out << "child " << child << '\n';
-  }
-  std::filesystem::rename(part, directory / "window.txt");
+  std::vector<std::string> lines{
+      "caption " + utf8Of(textOf(window)),
+      "owned " + std::to_string(GetWindow(window, GW_OWNER) == owner ? 1 : 0),
+      "owner-enabled " + std::to_string(IsWindowEnabled(owner) ? 1 : 0),
+      "topmost " + std::to_string((exStyle & WS_EX_TOPMOST) != 0 ? 1 : 0),
+      "sizable " + std::to_string((style & WS_THICKFRAME) != 0 ? 1 : 0),
+      "minmax " + std::to_string((style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0 ? 1 : 0),
+      "sysmenu " + std::to_string((style & WS_SYSMENU) != 0 ? 1 : 0),
+      "screen " + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + ' ' +
+          std::to_string(GetSystemMetrics(SM_CYSCREEN)),
+      "frame " + std::to_string(frame.left) + ' ' + std::to_string(frame.top) + ' ' +
+          std::to_string(frame.right - frame.left) + ' ' + std::to_string(frame.bottom - frame.top),
+      "client " + std::to_string(origin.x) + ' ' + std::to_string(origin.y) + ' ' +
+          std::to_string(client.right) + ' ' + std::to_string(client.bottom)};
+  const std::vector<HWND> children = childrenOf(window);
+  for (HWND child : children) lines.push_back("child " + utf8Of(textOf(child)));
+  for (HWND child : children)
+    if (std::string line = controlLine(window, child, definition); !line.empty())
+      lines.push_back(std::move(line));
+  publish(directory / "window.txt", lines);
+  watchMessageBoxes(window, directory);
 }
 
 LRESULT CALLBACK ownerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -117,7 +184,7 @@ int main(int argc, char** argv) {
   const bool timeDomain = std::string(argv[2]) == "time";
   const std::filesystem::path directory = argv[3];
   std::filesystem::create_directories(directory);
-  for (const char* name : {"window.txt", "result.txt", "zone.bin"})
+  for (const char* name : {"window.txt", "box.txt", "box-closed.txt", "result.txt", "zone.bin"})
     std::filesystem::remove(directory / name);
   try {
     testhost::HostSession host(language);
@@ -130,8 +197,9 @@ int main(int argc, char** argv) {
     testhost::HostArrayBuffer<double> parameters(31);
     parameters[ZV_PARAM_MODE] = timeDomain ? 1.0 : 0.0;
     TZonePar zone{};
-    std::thread watcher(watch, owner, directory,
-                        timeDomain ? L"ZorvanelTFenCouElec" : L"ZorvanelTFenTpsElec");
+    std::thread watcher(
+        watch, owner, directory,
+        std::cref(timeDomain ? resources::editorWindow() : resources::dialogWindow()));
     const bool validated =
         host.api.MakeCompo(owner, 0, components.variable(), host.libraries.variable(),
                            parameters.variable(), &zone, language) != 0;
@@ -139,11 +207,11 @@ int main(int argc, char** argv) {
     watcher.join();
     std::ofstream(directory / "zone.bin", std::ios::binary)
         .write(reinterpret_cast<const char*>(&zone), sizeof zone);
-    // Written last and renamed into place: its presence says everything else is there.
-    std::ofstream(directory / "result.txt.part", std::ios::binary)
-        << "validated " << (validated ? 1 : 0) << '\n'
-        << "owner-enabled " << (IsWindowEnabled(owner) ? 1 : 0) << '\n';
-    std::filesystem::rename(directory / "result.txt.part", directory / "result.txt");
+    // Written last: its presence says everything else is there.
+    publish(directory / "result.txt",
+            {"validated " + std::to_string(validated ? 1 : 0),
+             "owner-enabled " + std::to_string(IsWindowEnabled(owner) ? 1 : 0),
+             "values " + std::to_string(zone.Ipt)});
     DestroyWindow(owner);
     return 0;
   } catch (const std::exception& e) {

@@ -96,10 +96,46 @@ has_child() {  # DIR TEXT
   grep -qxF "child $2" "$1/window.txt" || fail "no control shows \"$2\""
 }
 
-# Clicks at (X, Y) of the client area.
-click() {  # DIR X Y
+# Where Windows put the control NAME: LEFT TOP WIDTH HEIGHT in client coordinates.
+control() {  # DIR NAME
+  local at
+  at=$(awk -v name="$2" '$1 == "control" && $2 == name { print $3, $4, $5, $6; exit }' "$1/window.txt")
+  [ -n "$at" ] || fail "no control $2 in the window"
+  echo "$at"
+}
+
+# Moves the pointer to (X, Y) of the control NAME, its middle without them.
+point() {  # DIR NAME [X Y]
   read -r cx cy _ <<<"$(value "$1" client)"
-  xdotool mousemove $((cx + $2)) $((cy + $3)) click 1
+  read -r left top width height <<<"$(control "$1" "$2")"
+  xdotool mousemove $((cx + left + ${3:-$((width / 2))})) $((cy + top + ${4:-$((height / 2))}))
+}
+
+# Clicks the control NAME, in its middle or at (X, Y) of it.
+click() {  # DIR NAME [X Y]
+  point "$@"
+  xdotool click 1
+}
+
+# Clicks a masked field and types KEYS from its first position: the mask's literals
+# come by themselves.
+fill() {  # DIR NAME KEYS
+  click "$1" "$2"
+  xdotool key Home type --delay 20 -- "$3"
+}
+
+# Waits for the message box the window opens and checks it against the one the scripted
+# run logged ("...: message box "TITLE": TEXT").
+expect_box() {  # DIR SCRIPTED-DIR
+  wait_for "$1/box.txt" 20 || fail "no message box appeared"
+  local logged title text
+  logged=$(grep -m1 ': message box "' "$2/host.log") || fail "the scripted run showed no message box"
+  logged=${logged%$'\r'}  # the Windows C runtime ends its lines with CR LF
+  title=${logged#*: message box \"}
+  title=${title%%\": *}
+  text=${logged#*\": }
+  grep -qxF "title $title" "$1/box.txt" || fail "the box is not titled \"$title\": $(cat "$1/box.txt")"
+  grep -qxF "child $text" "$1/box.txt" || fail "the box does not say \"$text\": $(cat "$1/box.txt")"
 }
 
 # Takes screenshots until the screen picture (371 by 328 at the client's origin) equals
@@ -121,8 +157,11 @@ screen_equals() {  # DIR EXPECTED NAME
 
 case $case in
   editor)
-    # French: open, turn both knobs (a drag, the wheel), type the levels, a triangle from
-    # its shape button, validate; every step against the script display.
+    # French: open, turn both knobs (a drag, the wheel), type the levels and the end of a
+    # triangle from its shape button, then one formula segment (1.5 sin(X) to the end of
+    # the screen) with a coefficient out of range on the way, computed, stored, validated;
+    # every step against the script display. At 1 µs a division the triangle takes the
+    # first five divisions.
     want=$out/expected
     lines="save screen Image1 $want/open.png
 turn CurRotaS 50
@@ -131,12 +170,23 @@ turn CurRotaS 83"
 turn CurRotaI $n"; done
     lines="$lines
 save screen Image1 $want/knobs.png
+type T2 00:00:00:000005000
 type VHaut +2,0000e+0
 type VBas -2,0000e+0
 click Triangle
 save screen Image1 $want/triangle.png
+type b +1,0000e10
+type g +1,5000e+0
+type a +1,0000e+0
+type e +1,0000e+0
+select ComboBox2 4
+type T2 00:00:00:000010000
+click Calculer
+click Enregistrer
+save screen Image1 $want/segment.png
 click Valider"
     scripted 12 time "$want" "$lines"
+    grep -qx 'values 30' "$want/result.txt" || fail "the scripted run did not store three segments"
 
     got=$out/fr
     live 12 time "$got"
@@ -146,21 +196,40 @@ click Valider"
     has_child "$got" " Curseurs "
     has_child "$got" "Réinitialiser FONC"
     screen_equals "$got" "$want/open.png" open
-    # CurRotaS (centre 517,48): pressed at the top (50), dragged to the right (83).
-    read -r cx cy _ <<<"$(value "$got" client)"
-    xdotool mousemove $((cx + 517)) $((cy + 28)) mousedown 1 mousemove $((cx + 537)) $((cy + 48)) mouseup 1
-    # CurRotaI (centre 428,48): seven notches of the wheel.
-    xdotool mousemove $((cx + 428)) $((cy + 48)) click --repeat 7 --delay 30 4
+    # CurRotaS pressed at the top (50) and dragged to the right (83); CurRotaI turned by
+    # seven notches of the wheel.
+    point "$got" CurRotaS 26 6
+    xdotool mousedown 1
+    point "$got" CurRotaS 46 26
+    xdotool mouseup 1
+    point "$got" CurRotaI
+    xdotool click --repeat 7 --delay 30 4
     screen_equals "$got" "$want/knobs.png" knobs
-    # The masked fields take what their masks admit: the literals come by themselves.
-    click "$got" 580 409
-    xdotool key Home type --delay 20 -- "+20000+0"
-    click "$got" 580 435
-    xdotool key Home type --delay 20 -- "-20000+0"
-    click "$got" 640 74
+    fill "$got" T2 000000000005000
+    fill "$got" VHaut +20000+0
+    fill "$got" VBas -20000+0
+    click "$got" Triangle
     screen_equals "$got" "$want/triangle.png" triangle
-    cp "$got/triangle-window.png" "$out/editor-win64.png"
-    click "$got" 524 434
+    fill "$got" b +1000010
+    fill "$got" g +15000+0
+    fill "$got" a +10000+0
+    fill "$got" e +10000+0
+    # The list opens under the click; Down moves along it and Enter closes it on Sin.
+    click "$got" ComboBox2 49 10
+    xdotool key --delay 50 Down Down Down Down Return
+    fill "$got" T2 000000000010000
+    # Calculer refuses b in a message box, dismissed by Enter, and computes with 0.
+    click "$got" Calculer
+    expect_box "$got" "$want"
+    import -window root "$got/box-window.png"
+    xdotool key Return
+    wait_for "$got/box-closed.txt" 20 || fail "the message box stays open"
+    click "$got" Enregistrer
+    screen_equals "$got" "$want/segment.png" segment
+    # The window's client area, as docs/editor-win64.png shows it.
+    read -r cx cy cw ch <<<"$(value "$got" client)"
+    convert "$got/segment-window.png" -crop "${cw}x$ch+$cx+$cy" +repage "$out/editor-win64.png"
+    click "$got" Valider
     finished "$got"
     grep -qx 'validated 1' "$got/result.txt" || fail "Valider did not validate"
     grep -qx 'owner-enabled 1' "$got/result.txt" || fail "the owner stays disabled"
@@ -195,7 +264,7 @@ key enter"
     has_child "$got" "Internal R"
     xdotool windowfocus --sync "$id" key --delay 30 Tab Tab Tab Tab type --delay 20 "2.5"
     xdotool key --delay 30 Tab type --delay 20 "50"
-    click "$got" 240 37
+    click "$got" CheckGen2 11 8
     xdotool key Return
     finished "$got"
     grep -qx 'validated 1' "$got/result.txt" || fail "not validated"
