@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-#include "host/texts.hpp"
+#include "host/services/texts.hpp"
 #include "platform/platform.hpp"
-#include "platform/toolkit/form.hpp"
+#include "toolkit/form.hpp"
 
 namespace zorvanel::editor {
 

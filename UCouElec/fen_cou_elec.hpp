@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "UCouElec/working_record.hpp"
-#include "platform/toolkit/form.hpp"
+#include "toolkit/form.hpp"
 
 namespace zorvanel::editor {
 

@@ -10,8 +10,8 @@
 #include "UCouElec/fen_cou_elec.hpp"
 #include "UCouElec/screen.hpp"
 #include "UCouElec/time_text.hpp"
-#include "host/host_report.hpp"
-#include "host/number_text.hpp"
+#include "host/services/host_report.hpp"
+#include "host/services/number_text.hpp"
 #include "platform/platform.hpp"
 #include "resources/window_definition.hpp"
 

@@ -14,7 +14,7 @@
 #include "UCouElec/slot_file.hpp"
 #include "UCouElec/slots.hpp"
 #include "UCouElec/zone_check.hpp"
-#include "host/texts.hpp"
+#include "host/services/texts.hpp"
 #include "platform/unicode.hpp"
 
 namespace zorvanel::editor {

@@ -4,12 +4,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/host_report.hpp"
-#include "host/number_text.hpp"
-#include "host/resistance.hpp"
-#include "host/texts.hpp"
-#include "host/window_protocol.hpp"
-#include "hostrecords/host_array.hpp"
+#include "host/services/host_array.hpp"
+#include "host/services/host_report.hpp"
+#include "host/services/number_text.hpp"
+#include "host/services/resistance.hpp"
+#include "host/services/texts.hpp"
+#include "host/services/window_protocol.hpp"
 #include "resources/window_definition.hpp"
 
 namespace zorvanel::dialog {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/toolkit/form.hpp"
+#include "toolkit/form.hpp"
 #include "zorvanel/zorvanel.h"
 
 namespace zorvanel::dialog {

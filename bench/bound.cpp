@@ -23,8 +23,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "host/library_state.hpp"
-#include "hostrecords/host_array.hpp"
+#include "host/services/host_array.hpp"
+#include "host/services/library_state.hpp"
 #include "platform/platform.hpp"
 #include "waveform/scales.hpp"
 

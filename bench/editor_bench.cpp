@@ -12,9 +12,9 @@
 #include "UCouElec/fen_cou_elec.hpp"
 #include "UCouElec/screen.hpp"
 #include "benchmarks.hpp"
-#include "host/library_state.hpp"
-#include "platform/toolkit/display.hpp"
+#include "host/services/library_state.hpp"
 #include "testhost/test_host.hpp"
+#include "toolkit/display.hpp"
 #include "waveform/evaluator.hpp"
 #include "waveforms.hpp"
 

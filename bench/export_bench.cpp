@@ -15,7 +15,7 @@
 
 #include "benchmarks.hpp"
 #include "bound.hpp"
-#include "host/component_manager.hpp"
+#include "host/services/component_manager.hpp"
 #include "platform/platform.hpp"
 #include "testhost/test_host.hpp"
 #include "waveform/time_step.hpp"

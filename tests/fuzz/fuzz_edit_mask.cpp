@@ -2,7 +2,7 @@
 // always has the mask's length, literals stay where the mask puts them, and every other
 // position holds the blank or a character it admits.
 #include "fuzz_input.hpp"
-#include "platform/toolkit/controls.hpp"
+#include "toolkit/controls.hpp"
 
 using namespace zorvanel;
 

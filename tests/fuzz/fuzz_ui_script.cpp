@@ -5,10 +5,10 @@
 #include <sstream>
 
 #include "fuzz_input.hpp"
-#include "platform/toolkit/display.hpp"
-#include "platform/toolkit/form.hpp"
-#include "platform/toolkit/script_file_display.hpp"
 #include "resources/window_definition.hpp"
+#include "toolkit/display.hpp"
+#include "toolkit/displays/script_file_display.hpp"
+#include "toolkit/form.hpp"
 
 using namespace zorvanel;
 

@@ -26,9 +26,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/toolkit/win32_display.hpp"
 #include "resources/window_definition.hpp"
 #include "testhost/test_host.hpp"
+#include "toolkit/displays/win32_display.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/toolkit/canvas.hpp"
+#include "toolkit/canvas.hpp"
 
 #include <gtest/gtest.h>
 

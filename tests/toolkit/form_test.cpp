@@ -1,4 +1,4 @@
-#include "platform/toolkit/form.hpp"
+#include "toolkit/form.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/display.hpp"
-#include "platform/toolkit/scripted_display.hpp"
 #include "tests/toolkit/test_window.hpp"
+#include "toolkit/display.hpp"
+#include "toolkit/displays/scripted_display.hpp"
 
 namespace zorvanel::toolkit {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/toolkit/controls.hpp"
+#include "toolkit/controls.hpp"
 
 namespace zorvanel::toolkit {
 namespace {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/toolkit/form.hpp"
 #include "resources/window_definition.hpp"
 #include "tests/support/bmp_file.hpp"
+#include "toolkit/form.hpp"
 
 namespace zorvanel::toolkit::test {
 

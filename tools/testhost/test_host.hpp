@@ -50,7 +50,7 @@ class LoadedModule {
 };
 
 // The exports of Zorvanel, looked up by name; a missing one is null. The members come
-// from the export list (host/exports.txt), planned exports included.
+// from the export list (host/exports/exports.txt), planned exports included.
 struct ZorvanelExports {
   explicit ZorvanelExports(const LoadedModule& module);
 #define EXPORT_ENTRY(name) decltype(&::name) name = nullptr;
