@@ -334,7 +334,7 @@ void TFenCouElec::FormCreate() {
   const bool outOfUse = powerSwitchOutOfUse(v);
   AM->down = showOn;
   AM->text = text(showOn ? TextId::kOn : TextId::kOff);
-  AM->colour = showOn && !outOfUse ? toolkit::kLime : toolkit::kBlack;
+  AM->colour = showOn && !outOfUse ? zorvanel::kLime : zorvanel::kBlack;
   AM->enabled = !outOfUse;
 
   // 10: the shape parameters and the last captions.

@@ -209,7 +209,7 @@ TEST_F(EditorWindow, EditModeShowsTheZone) {
   EXPECT_EQ(w.CurRotaI->position, 14);
   EXPECT_EQ(w.CurRotaS->position, 5);
   EXPECT_EQ(w.AM->text, u"On");
-  EXPECT_EQ(w.AM->colour, toolkit::kLime);
+  EXPECT_EQ(w.AM->colour, zorvanel::kLime);
   EXPECT_EQ(w.Ri->text, u"0");  // 1e15 ohms: no resistance
   // Nothing pending, and the codes are those the lists show.
   EXPECT_EQ(record.PPt[8], record.PPt[9]);
@@ -218,8 +218,8 @@ TEST_F(EditorWindow, EditModeShowsTheZone) {
   EXPECT_EQ(record.J2, 0);
   EXPECT_EQ(record.J3, 0);
   // Both segments drawn: 1 A on row 120 over the first half, -1 A on row 180 after.
-  EXPECT_EQ(canvas().pixel(100, 120), toolkit::kWhite);
-  EXPECT_EQ(canvas().pixel(250, 180), toolkit::kWhite);
+  EXPECT_EQ(canvas().pixel(100, 120), zorvanel::kWhite);
+  EXPECT_EQ(canvas().pixel(250, 180), zorvanel::kWhite);
   EXPECT_EQ(w.XDt->text,
             withSeparator(u"10,00e-01"));  // 10 divisions of 0.1 s: the last point drawn
 }
@@ -295,7 +295,7 @@ TEST_F(EditorWindow, APowerSwitchOutOfUseCannotBeUsed) {
     TFenCouElec& w = open(true);
     EXPECT_FALSE(w.AM->enabled) << power;
     EXPECT_EQ(w.AM->down, power == 1);
-    EXPECT_EQ(w.AM->colour, toolkit::kBlack) << power;
+    EXPECT_EQ(w.AM->colour, zorvanel::kBlack) << power;
     editor.reset();
   }
 }

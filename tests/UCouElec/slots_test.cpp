@@ -190,7 +190,7 @@ TEST_F(Slots, LoadingReplaysTheSegmentsAtTheCurrentScales) {
     EXPECT_EQ(record.IDt, 1);  // the file's scale indexes are not applied
     EXPECT_EQ(record.IDy1, 0);
     // Drawn: the second segment, -1.25 A at 5 A per division, is row 157.5 -> 158.
-    EXPECT_EQ(canvas().pixel(30 + 100, 158), toolkit::kWhite);
+    EXPECT_EQ(canvas().pixel(30 + 100, 158), zorvanel::kWhite);
     // The loaded segments are ordinary ones: the last can be taken back.
     ASSERT_EQ(s.click("Modifier"), EventStatus::Done);
     EXPECT_EQ(record.PZd.Ipt, 20);
