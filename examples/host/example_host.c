@@ -34,6 +34,7 @@ typedef struct Zorvanel {
   zv_Identity_fn Identity;
   zv_GetTypOp_fn GetTypOp;
   zv_AreaCompo_fn AreaCompo;
+  zv_TypeCompoVisual_fn TypeCompoVisual;
   zv_DonneCompo_fn DonneCompo;
   zv_SupImage_fn SupImage;
   zv_GetCompo_fn GetCompo;
@@ -76,11 +77,11 @@ static int lookUp(uintptr_t module, const char* name, void* function, size_t siz
 static int lookUpAll(Zorvanel* api, uintptr_t module) {
   return LOOK_UP(api, module, PElectro) && LOOK_UP(api, module, Identity) &&
          LOOK_UP(api, module, GetTypOp) && LOOK_UP(api, module, AreaCompo) &&
-         LOOK_UP(api, module, DonneCompo) && LOOK_UP(api, module, SupImage) &&
-         LOOK_UP(api, module, GetCompo) && LOOK_UP(api, module, MakeCompo) &&
-         LOOK_UP(api, module, InfoCompo) && LOOK_UP(api, module, PrintCompo) &&
-         LOOK_UP(api, module, InitParCompo) && LOOK_UP(api, module, CalCompo) &&
-         LOOK_UP(api, module, CalOpera);
+         LOOK_UP(api, module, TypeCompoVisual) && LOOK_UP(api, module, DonneCompo) &&
+         LOOK_UP(api, module, SupImage) && LOOK_UP(api, module, GetCompo) &&
+         LOOK_UP(api, module, MakeCompo) && LOOK_UP(api, module, InfoCompo) &&
+         LOOK_UP(api, module, PrintCompo) && LOOK_UP(api, module, InitParCompo) &&
+         LOOK_UP(api, module, CalCompo) && LOOK_UP(api, module, CalOpera);
 }
 
 /* ---- Host arrays: the signed 64-bit count in the 8 bytes before the first element ---- */
@@ -103,7 +104,7 @@ static void freeArray(void* first) {
 
 /* Prints zero-terminated UTF-16 as UTF-8 (pairs joined, a lone surrogate as U+FFFD). */
 static void printText(const char* label, const zv_char16* text) {
-  printf("%s: ", label);
+  if (label[0] != '\0') printf("%s: ", label);
   for (size_t i = 0; text[i] != 0; ++i) {
     uint32_t c = text[i];
     if (c >= 0xD800 && c < 0xDC00 && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
@@ -247,6 +248,14 @@ static void printTexts(const Zorvanel* api, Circuit* c, uint16_t language) {
   printIdentity("module", name);
   printIdentity("version", version);
   printf("operation type: %u\n", (unsigned)api->GetTypOp());
+
+  /* The record goes by address on every platform (on Windows that is what passing it by
+   * value means). */
+  TVisualDescriptor visual;
+  memset(&visual, 0, sizeof visual);
+  const uint8_t kind = api->TypeCompoVisual(&c->components[0], &visual, &c->parameters);
+  printf("visual: %u, caption ", (unsigned)kind);
+  printText("", visual.VisCaption);
 
   zv_char16 text[ZV_LENT_BUFFER_UNITS];
   api->GetCompo(text, ZV_LENT_BUFFER_UNITS, language, 0);

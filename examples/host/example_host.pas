@@ -33,7 +33,7 @@ var
   I: Integer;
   C: Cardinal;
 begin
-  Write(LabelText, ': ');
+  if LabelText <> '' then Write(LabelText, ': ');
   I := 0;
   while Ord(Text[I]) <> 0 do
   begin
@@ -178,12 +178,25 @@ var
   Aux1: UInt64;
   Aux2: Double;
   PrintEnd: Byte;
+  Visual: TVisualDescriptor;
+  Kind: Byte;
 begin
   Api.Identity(@Title, ZV_IDENTITY_CAPACITY, @Author, ZV_IDENTITY_CAPACITY, @Version,
     ZV_IDENTITY_CAPACITY, @Web, ZV_IDENTITY_CAPACITY, @Name, ZV_IDENTITY_CAPACITY);
   WriteIdentity('module', Name);
   WriteIdentity('version', Version);
   Writeln('operation type: ', Api.GetTypOp());
+
+  { Windows: the record by value, which the convention passes as the address of a copy;
+    Linux: its address (see zorvanel.pas). }
+  FillChar(Visual, SizeOf(Visual), 0);
+{$IFDEF MSWINDOWS}
+  Kind := Api.TypeCompoVisual(Components[0], @Visual, @Parameters);
+{$ELSE}
+  Kind := Api.TypeCompoVisual(@Components[0], @Visual, @Parameters);
+{$ENDIF}
+  Write('visual: ', Kind, ', caption ');
+  WriteText('', @Visual.VisCaption);
 
   Api.GetCompo(@Text, ZV_LENT_BUFFER_UNITS, Language, 0);
   WriteText('name', @Text);

@@ -1,5 +1,5 @@
-{ Zorvanel for hosts written in Free Pascal or Delphi: the records, the fixed numbers and
-  every export of zorvanel.h, for Win64 and for Linux (x86-64).
+{ Zorvanel for hosts written in Free Pascal (Win64, Linux x86-64) or Delphi (Win64): the
+  records, the fixed numbers and every export of zorvanel.h.
 
   The same contract as the C header, which says each export's rules in full (thread,
   lock, messages, call order); docs/HOST.md is the guide. What differs between the two
