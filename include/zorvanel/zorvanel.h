@@ -58,7 +58,8 @@
  *   order:     where the export stands in the host's call order: [call first] (PElectro,
  *              once the module is loaded), [after PElectro], [after validation] (the
  *              component's zone linked by MakeCompo or ChangeCompo), [after InitParCompo]
- *              (the component's operation records written), [any time] (constants).
+ *              (the component's operation records written), [after DonneCompo or
+ *              ImagCompo] (SupImage, for the bitmap they gave), [any time] (constants).
  *   The call order in short: PElectro; Identity, GetTypOp, AreaCompo, GetCompo, DonneCompo
  *   for the palette; MakeCompo to place; ChangeCompo, InfoCompo, PrintCompo afterwards;
  *   InitParCompo, then CalCompo and CalOpera at every step, to simulate; SupImage for every
