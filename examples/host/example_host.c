@@ -1,14 +1,16 @@
 /* A complete host in C, as a circuit program would be written around Zorvanel: it loads
  * the module by name, hands over its windows and library table (PElectro), places a
  * current source through the editor driven by a UI script (MakeCompo), prints the texts
- * the host shows about it, builds its operation records (InitParCompo) and simulates one
- * pass of its waveform (CalCompo and CalOpera at every step).
+ * the host shows about it, builds its operation records (InitParCompo), simulates one
+ * pass of its waveform (CalCompo and CalOpera at every step), then links the zone again as
+ * a host does with a circuit read back from its file.
  *
  *   example_host MODULE_DIR [SCRIPT]
  *
  * MODULE_DIR holds Zorvanel and Bexlumar (.so or .dll); SCRIPT, when given, drives the
  * editor (it becomes ZORVANEL_UI_SCRIPT before the module is loaded). Exits 0 when the
- * source was placed and both simulation exports gave the same current at every step.
+ * source was placed, both simulation exports gave the same current at every step and the
+ * relinked zone gives the current it gave before.
  * Only zorvanel/zorvanel.h and the C library are used: docs/HOST.md explains each step. */
 #include <math.h>
 #include <stdint.h>
@@ -310,6 +312,45 @@ static int simulateOnePass(const Zorvanel* api, Circuit* c, uint16_t language) {
   return same;
 }
 
+/* The source's current at time t, from CalOpera. */
+static double currentAt(const Zorvanel* api, Circuit* c, double t) {
+  TResultOpera result;
+  memset(&result, 0, sizeof result);
+  api->CalOpera(&c->components, &c->operations, 0, 0, 0, 0, 0, 0, &result, 0, 1, t, 0, 1e-3, 0,
+                &c->parameters);
+  return result.Current;
+}
+
+/* The circuit read back from a file: the zone's stored bytes copied into a new block of
+ * the host's and linked to a fresh component record, as a validation links it. */
+static int linkStoredZone(const Zorvanel* api, Circuit* c, uint16_t language) {
+  const double t = 0.5; /* the triangle's peak, 1 A */
+  const double before = currentAt(api, c, t);
+  unsigned char stored[ZV_ZONE_SIZE]; /* what the host wrote into its circuit file */
+  memcpy(stored, c->zone, sizeof stored);
+  TZonePar* zone = calloc(1, (size_t)api->AreaCompo(0, 0, 0, 0));
+  if (zone == NULL) return 0;
+  memcpy(zone, stored, sizeof stored);
+  free(c->zone);
+  c->zone = zone;
+  AComposant* component = &c->components[0];
+  memset(component, 0, sizeof *component);
+  component->TypeEnvCtrl = ZV_FREQUENCY_NOT_SET;
+  component->RPtr = (uint64_t)(uintptr_t)zone;
+  component->RLgPtr = ZV_ZONE_SIZE;
+  component->RNbBorn = ZV_TERMINAL_COUNT;
+
+  zv_char16 text[ZV_LENT_BUFFER_UNITS];
+  text[0] = 0;
+  api->InfoCompo(0, 0, 0, &c->components, 0, &c->parameters, text, ZV_LENT_BUFFER_UNITS, language);
+  printText("stored zone, info", text);
+  const double after = currentAt(api, c, t);
+  printf("stored zone, current at %lld us: %lld uA\n", (long long)nearbyint(t * 1e6),
+         (long long)nearbyint(after * 1e6));
+  if (after != before) fprintf(stderr, "example_host: the stored zone gives another current\n");
+  return after == before;
+}
+
 static int run(const Zorvanel* api, uintptr_t zorvanel, uintptr_t bexlumar) {
   const uint16_t language = ZV_LANGUAGE_ENGLISH;
   Circuit c;
@@ -335,7 +376,7 @@ static int run(const Zorvanel* api, uintptr_t zorvanel, uintptr_t bexlumar) {
        c.components[0].RLgPtr == ZV_ZONE_SIZE;
   if (ok) {
     printTexts(api, &c, language);
-    ok = simulateOnePass(api, &c, language);
+    ok = simulateOnePass(api, &c, language) && linkStoredZone(api, &c, language);
   }
   freeCircuit(&c);
   return ok;

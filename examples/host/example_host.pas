@@ -1,7 +1,7 @@
 { The C example host (example_host.c) in Free Pascal, using only the unit zorvanel.pas:
   loads the module, hands over (PElectro), places a source through the editor driven by
-  a UI script (MakeCompo), prints the texts and simulates one pass. It prints the same
-  lines as the C host, so that the two can be compared.
+  a UI script (MakeCompo), prints the texts, simulates one pass and links the zone again
+  as stored. It prints the same lines as the C host, so that the two can be compared.
 
     example_host_pas MODULE_DIR [SCRIPT] }
 program example_host_pas;
@@ -263,6 +263,51 @@ begin
     Writeln(ErrOutput, 'example_host_pas: CalCompo and CalOpera gave different currents');
 end;
 
+{ The source's current at time T, from CalOpera. }
+function CurrentAt(T: Double): Double;
+var
+  Outcome: TResultOpera;
+begin
+  FillChar(Outcome, SizeOf(Outcome), 0);
+  Api.CalOpera(@Components, @Operations, 0, 0, 0, 0, 0, 0, @Outcome, 0, 1, T, 0, 1e-3, 0,
+    @Parameters);
+  Result := Outcome.Current;
+end;
+
+{ The circuit read back from a file: the zone's stored bytes copied into a new block of
+  the host's and linked to a fresh component record, as a validation links it. }
+function LinkStoredZone(Language: UInt16): Boolean;
+const
+  T = 0.5; { the triangle's peak, 1 A }
+var
+  Before, After: Double;
+  Stored: array[0..ZV_ZONE_SIZE - 1] of Byte; { what the host wrote into its circuit file }
+  Loaded: PTZonePar;
+  Text: array[0..ZV_LENT_BUFFER_UNITS - 1] of zv_char16;
+begin
+  Before := CurrentAt(T);
+  Move(Zone^, Stored, SizeOf(Stored));
+  GetMem(Loaded, Api.AreaCompo(0, 0, 0, 0));
+  FillChar(Loaded^, Api.AreaCompo(0, 0, 0, 0), 0);
+  Move(Stored, Loaded^, SizeOf(Stored));
+  FreeMem(Zone);
+  Zone := Loaded;
+  FillChar(Components[0], SizeOf(AComposant), 0);
+  Components[0].TypeEnvCtrl := ZV_FREQUENCY_NOT_SET;
+  Components[0].RPtr := UInt64(NativeUInt(Loaded));
+  Components[0].RLgPtr := ZV_ZONE_SIZE;
+  Components[0].RNbBorn := ZV_TERMINAL_COUNT;
+
+  Text[0] := #0;
+  Api.InfoCompo(0, 0, 0, @Components, 0, @Parameters, @Text, ZV_LENT_BUFFER_UNITS, Language);
+  WriteText('stored zone, info', @Text);
+  After := CurrentAt(T);
+  Writeln('stored zone, current at ', Round(T * 1e6), ' us: ', Round(After * 1e6), ' uA');
+  Result := After = Before;
+  if not Result then
+    Writeln(ErrOutput, 'example_host_pas: the stored zone gives another current');
+end;
+
 function Run(ZorvanelModule, BexlumarModule: TZvModule): Boolean;
 const
   Language = ZV_LANGUAGE_ENGLISH;
@@ -288,7 +333,7 @@ begin
   if Result then
   begin
     PrintTexts(Language);
-    Result := SimulateOnePass(Language);
+    Result := SimulateOnePass(Language) and LinkStoredZone(Language);
   end;
   FreeCircuit;
 end;
