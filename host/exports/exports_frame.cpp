@@ -67,7 +67,7 @@ void Identity(std::uint8_t* title, std::int32_t titleCapacity, std::uint8_t* aut
 }
 
 std::uint16_t GetTypOp(void) {
-  return 388;
+  return ZV_OPERATION_TYPE;
 }
 
 std::int32_t AreaCompo(std::intptr_t, std::intptr_t, std::intptr_t, std::intptr_t) {
@@ -75,7 +75,7 @@ std::int32_t AreaCompo(std::intptr_t, std::intptr_t, std::intptr_t, std::intptr_
 }
 
 std::int32_t RInCompo(std::intptr_t, std::intptr_t, std::intptr_t, std::intptr_t) {
-  return 2;
+  return ZV_RIN_COMPO;
 }
 
 std::uint8_t TypeCompoVisual(const AComposant*, TVisualDescriptor* visual, double** parameters) {
@@ -93,7 +93,7 @@ std::uint8_t TypeCompoVisual(const AComposant*, TVisualDescriptor* visual, doubl
     copyToHost(visual->VisCaption, static_cast<std::int32_t>(std::size(visual->VisCaption)),
                text(TextId::kHertz));
     visual->VisFlag2 = 1;
-    return 3;
+    return ZV_VISUAL_FILLED;
   });
 }
 
@@ -117,7 +117,7 @@ void DonneCompo(ZvBitmap* bitmap, AComposant* compo, std::uint8_t withTerminals)
   });
 }
 
-void ImagCompo(std::int32_t, ZvBitmap* bitmap, std::uint16_t) {
+void ImagCompo(std::intptr_t, ZvBitmap* bitmap, std::intptr_t) {
   guarded([&] { loadBitmapInto(bitmap); });
 }
 
@@ -130,7 +130,7 @@ void SupImage(ZvBitmap* bitmap) {
   });
 }
 
-void GetCompo(zv_char16* dest, std::int32_t capacity, std::uint16_t language, std::uint16_t) {
+void GetCompo(zv_char16* dest, std::int32_t capacity, std::uint16_t language, std::intptr_t) {
   guarded([&] {
     platform::LockHold hold(platform::libraryLock());
     libraryState().storeLanguage(language);
@@ -138,7 +138,7 @@ void GetCompo(zv_char16* dest, std::int32_t capacity, std::uint16_t language, st
   });
 }
 
-void CtlValCompo(std::intptr_t, std::int32_t, std::int32_t, std::uint16_t language) {
+void CtlValCompo(std::intptr_t, std::intptr_t, std::intptr_t, std::uint16_t language) {
   guarded([&] {
     platform::LockHold hold(platform::libraryLock());
     libraryState().storeLanguage(language);

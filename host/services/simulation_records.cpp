@@ -13,7 +13,7 @@ namespace zorvanel {
 namespace {
 
 // Operation numbers and record indices are 16-bit: this one cannot be advanced.
-constexpr std::uint16_t kLastNumber = 65535;
+constexpr std::uint16_t kLastNumber = ZV_COUNTER_LIMIT;
 
 constexpr std::uint16_t kRoleSource = 0;
 constexpr std::uint16_t kRoleResistance = 2;

@@ -400,7 +400,7 @@ TEST_F(EditorCommands, APointCurveFromItsStartToItsStore) {
     const TZonePar& z = record.PZd;
     EXPECT_EQ(z.Dpt[0], 0.0);
     EXPECT_EQ(z.Dpt[299], 0.0);
-    for (int i = 1; i < 299; ++i) ASSERT_EQ(z.Dpt[i], 10000.0) << i;
+    for (int i = 1; i < 299; ++i) ASSERT_EQ(z.Dpt[i], ZV_MISSING_VALUE) << i;
 
     // A point at column 100, 2 divisions up: 10 A at 5 A per division.
     ASSERT_EQ(s.clickAt("Image1", 130, 90), EventStatus::Done);
@@ -419,7 +419,7 @@ TEST_F(EditorCommands, APointCurveFromItsStartToItsStore) {
     EXPECT_TRUE(w.Valider->enabled);
     // No more points are taken.
     s.clickAt("Image1", 160, 60);
-    EXPECT_EQ(z.Dpt[130], 10000.0);
+    EXPECT_EQ(z.Dpt[130], ZV_MISSING_VALUE);
     ASSERT_EQ(s.click("Valider"), EventStatus::Done);
   });
   EXPECT_TRUE(record.QuitValid);
@@ -459,8 +459,8 @@ TEST_F(EditorCommands, ValidationWritesTheZoneAndTheComponentRecord) {
   EXPECT_EQ(zone.Dfnc[ZV_DFNC_POWER], 1);  // written by the close that follows
   EXPECT_EQ(zone.ResInt, 47.5);
   const AComposant& component = components[0];
-  EXPECT_EQ(component.RNbBorn, 2);
-  EXPECT_EQ(component.RLgPtr, 2976);
+  EXPECT_EQ(component.RNbBorn, ZV_TERMINAL_COUNT);
+  EXPECT_EQ(component.RLgPtr, ZV_ZONE_SIZE);
   EXPECT_EQ(component.RPtr, reinterpret_cast<std::uintptr_t>(&zone));
   (void)w;
 }

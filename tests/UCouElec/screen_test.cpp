@@ -242,7 +242,7 @@ TEST_F(Screen, TheTimeKnobKeepsBothTimesInDivisions) {
 class PointCurveScreen : public Screen {
  protected:
   TFenCouElec& openPointCurve() {
-    std::fill(std::begin(zone.Dpt), std::end(zone.Dpt), 10000.0);
+    std::fill(std::begin(zone.Dpt), std::end(zone.Dpt), ZV_MISSING_VALUE);
     zone.Dpt[0] = 0;
     zone.Dpt[299] = 0;
     zone.Ipt = 300;

@@ -96,21 +96,26 @@ TEST(SlotFile, FilesThatDoNotFitTheZoneAreRefused) {
       {"empty", [](TZonePar&) {}, 0, SlotFileFault::WrongSize},
       {"short", [](TZonePar&) {}, 2963, SlotFileFault::WrongSize},
       {"long", [](TZonePar&) {}, 2965, SlotFileFault::WrongSize},
-      {"no segment", [](TZonePar& z) { z.Ipt = z.Ifnc = 0; }, 2964, SlotFileFault::WrongCounts},
-      {"negative", [](TZonePar& z) { z.Ipt = -10; }, 2964, SlotFileFault::WrongCounts},
-      {"not in tens", [](TZonePar& z) { z.Ipt = 25; }, 2964, SlotFileFault::WrongCounts},
+      {"no segment", [](TZonePar& z) { z.Ipt = z.Ifnc = 0; }, ZV_SLOT_FILE_SIZE,
+       SlotFileFault::WrongCounts},
+      {"negative", [](TZonePar& z) { z.Ipt = -10; }, ZV_SLOT_FILE_SIZE, SlotFileFault::WrongCounts},
+      {"not in tens", [](TZonePar& z) { z.Ipt = 25; }, ZV_SLOT_FILE_SIZE,
+       SlotFileFault::WrongCounts},
       {"above 300",
        [](TZonePar& z) {
          z.Ipt = 310;
          z.Ifnc = 93;
        },
        2964, SlotFileFault::WrongCounts},
-      {"codes", [](TZonePar& z) { z.Ifnc = 8; }, 2964, SlotFileFault::WrongCounts},
-      {"point curve", [](TZonePar& z) { z.Dfnc[ZV_DFNC_KIND] = 1; }, 2964,
+      {"codes", [](TZonePar& z) { z.Ifnc = 8; }, ZV_SLOT_FILE_SIZE, SlotFileFault::WrongCounts},
+      {"point curve", [](TZonePar& z) { z.Dfnc[ZV_DFNC_KIND] = 1; }, ZV_SLOT_FILE_SIZE,
        SlotFileFault::PointCurve},
-      {"T1 after T2", [](TZonePar& z) { z.Dpt[18] = 6; }, 2964, SlotFileFault::BadTimes},
-      {"negative T1", [](TZonePar& z) { z.Dpt[8] = -0.5; }, 2964, SlotFileFault::BadTimes},
-      {"NaN T2", [nan](TZonePar& z) { z.Dpt[29] = nan; }, 2964, SlotFileFault::BadTimes},
+      {"T1 after T2", [](TZonePar& z) { z.Dpt[18] = 6; }, ZV_SLOT_FILE_SIZE,
+       SlotFileFault::BadTimes},
+      {"negative T1", [](TZonePar& z) { z.Dpt[8] = -0.5; }, ZV_SLOT_FILE_SIZE,
+       SlotFileFault::BadTimes},
+      {"NaN T2", [nan](TZonePar& z) { z.Dpt[29] = nan; }, ZV_SLOT_FILE_SIZE,
+       SlotFileFault::BadTimes},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

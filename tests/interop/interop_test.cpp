@@ -77,7 +77,7 @@ std::vector<NamedZone> zones() {
   curve.Ipt = 300;
   curve.Dfnc[ZV_DFNC_KIND] = 1;
   for (int i = 0; i < 300; ++i)
-    curve.Dpt[static_cast<std::size_t>(i)] = i % 7 == 0 ? 0.01 * (i % 5) : 10000;
+    curve.Dpt[static_cast<std::size_t>(i)] = i % 7 == 0 ? 0.01 * (i % 5) : ZV_MISSING_VALUE;
   curve.Dpt[0] = 0.02;
   list.push_back({"point_curve", writeZone("point_curve", curve)});
   return list;

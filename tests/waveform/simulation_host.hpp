@@ -67,7 +67,7 @@ class SimulationHost {
       : exports_(exports) {
     std::memset(&zone, 0, sizeof zone);
     components[0].RComposant = kRComposant;
-    components[0].TypeEnvCtrl = 1e37;
+    components[0].TypeEnvCtrl = ZV_FREQUENCY_NOT_SET;
     testhost::linkZone(components[0], zone);
     operations[kUnvalidatedRecord].OIndCompo = 1;
     operations[kSourceRecord].ORole = 0;
