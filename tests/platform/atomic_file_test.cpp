@@ -15,7 +15,9 @@
 #include "tests/support/file_size_limit.hpp"
 #include "tests/support/temporary_directory.hpp"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,19 +103,20 @@ TEST(AtomicFile, TargetsThatAreNotOurFilesAreNeverReplaced) {
 }
 
 #if defined(_WIN32)
-// The rename itself failing (a read-only target refuses MoveFileExW): the old file stays
-// whole and the temporary file goes.
+// The rename itself refused (another program holds the old file open without letting it
+// be deleted, so MoveFileExW cannot replace it): the old file stays whole and the
+// temporary file goes.
 TEST(AtomicFile, FailedRenameLeavesTheOldFileWhole) {
   const testsupport::TemporaryCurrentDirectory directory;
   const Bytes old = pattern(64, 2);
   put("slot.bin", old);
-  fs::permissions("slot.bin",
-                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                  fs::perm_options::remove);
+  const HANDLE held = CreateFileW(L"slot.bin", GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_EQ(writeFileAtomically("slot.bin", pattern(64, 8)), FileWriteFault::Replace);
+  CloseHandle(held);
   EXPECT_EQ(contentOf("slot.bin"), old);
   EXPECT_EQ(entries(), Names{"slot.bin"});
-  fs::permissions("slot.bin", fs::perms::owner_write, fs::perm_options::add);
 }
 #else
 using testsupport::FileSizeLimit;

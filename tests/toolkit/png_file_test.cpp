@@ -13,6 +13,10 @@
 #include "tests/support/temporary_directory.hpp"
 #include "toolkit/png.hpp"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace zorvanel::toolkit {
 namespace {
 
@@ -63,18 +67,20 @@ TEST(PicturePng, ReplacesTheOldFileWhole) {
 }
 
 #if defined(_WIN32)
+// Another program holds the old file open without letting it be deleted: MoveFileExW
+// cannot replace it.
 TEST(PicturePng, ARefusedRenameLeavesTheOldFileWhole) {
   const testsupport::TemporaryCurrentDirectory directory;
   put("screen.png", kOld);
-  fs::permissions("screen.png",
-                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                  fs::perm_options::remove);
+  const HANDLE held = CreateFileW(L"screen.png", GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
   std::string error;
   EXPECT_FALSE(writePicturePng(noise(), "screen.png", error));
+  CloseHandle(held);
   EXPECT_NE(error.find("left as it was"), std::string::npos) << error;
   EXPECT_EQ(contentOf("screen.png"), kOld);
   EXPECT_EQ(entryCount(), 1u);
-  fs::permissions("screen.png", fs::perms::owner_write, fs::perm_options::add);
 }
 #else
 TEST(PicturePng, AWriteCutOffAnywhereLeavesTheOldFileWhole) {
