@@ -21,16 +21,14 @@ struct SimulationCalls {
   decltype(&::CalCompo) calCompo = nullptr;
   decltype(&::CalOpera) calOpera = nullptr;
 
-  SimulationCalls() = default;
-  SimulationCalls(decltype(&::InitParCompo) init, decltype(&::CalCompo) cal,
-                  decltype(&::CalOpera) opera)
-      : initParCompo(init), calCompo(cal), calOpera(opera) {}
-  explicit SimulationCalls(const ZorvanelExports& api)
-      : initParCompo(api.InitParCompo), calCompo(api.CalCompo), calOpera(api.CalOpera) {}
   [[nodiscard]] bool complete() const {
     return initParCompo != nullptr && calCompo != nullptr && calOpera != nullptr;
   }
 };
+
+inline SimulationCalls simulationCalls(const ZorvanelExports& api) {
+  return {api.InitParCompo, api.CalCompo, api.CalOpera};
+}
 
 // One value in plain memory, reached as a guarded record is.
 template <class Value>
@@ -156,6 +154,7 @@ class SourceCircuit {
 
   // What the calls pass; a case may point them elsewhere (the same array twice, null).
   AOperation** operationsArgument = operations.variable();
+  TabLibDll** librariesArgument = libraries.variable();
   double** newArgument = newValues.variable();
   double** keptArgument = keptValues.variable();
   double** previousArgument = previousValues.variable();

@@ -75,7 +75,7 @@ class HostileHost : public LoadedLibrary {
  public:
   using Circuit = testhost::SourceCircuit<testhost::PlainMemory>;
 
-  HostileHost() : circuit(testhost::SimulationCalls(api)) { handOver(9); }
+  HostileHost() : circuit(testhost::simulationCalls(api)) { handOver(9); }
   void TestBody() override {}
 
   // Every export, each with what it reads made hostile.
