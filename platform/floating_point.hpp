@@ -150,11 +150,11 @@ class FloatingPointScope {
     if (x87NotOurs) fpu::setX87Control(ourX87Control());
   }
 
-  // Our words again after a call out, from the host's words saved on entry: whatever the
-  // call left in either unit is overwritten (its flags included: ours start clear).
+  // Our control words again after a call out, from the host's words saved on entry,
+  // whatever the call left; the flags it raised are dropped on leaving.
   void mask() noexcept {
     _mm_setcsr(((hostMxcsr_ | fpu::kSseMasks) & ~fpu::kSseRounding) & ~fpu::kSseFlags);
-    fpu::setX87(ourX87Control(), 0);
+    if (fpu::x87Control() != ourX87Control()) fpu::setX87Control(ourX87Control());
   }
 
   // A call out runs code that is not ours (the host's handlers, the system's window and
@@ -181,7 +181,9 @@ class FloatingPointScope {
   // reading it again to compare.
   void leave() noexcept {
     if (calledOut_) {
-      fpu::setX87(hostX87Control_, hostX87Status_);
+      if (fpu::x87Control() != hostX87Control_ ||
+          ((fpu::x87Status() ^ hostX87Status_) & fpu::kX87Exceptions) != 0)
+        fpu::setX87(hostX87Control_, hostX87Status_);
     } else if (guardX87_) {
       if (((fpu::x87Status() ^ hostX87Status_) & fpu::kX87Exceptions) != 0)
         fpu::setX87(hostX87Control_, hostX87Status_);
