@@ -194,45 +194,23 @@ void TFenCouElec::setEntryEnabled(bool enabled) {
   for (ComboBox* list : functionLists()) list->enabled = enabled;
 }
 
+// Opening: each step below in its own part, in the order the window takes them. A missing
+// FloatToStrElc stops the opening in edit mode; the window opens in the state reached.
 void TFenCouElec::FormCreate() {
   platform::FloatingPointScope fp;
   TVarDll& v = *PFenUST;
   AComposant* component = componentOf(v);
 
   // 1, 2: the working copy of the zone.
-  v.QuitValid = false;
-  bool showOn = false;
-  if (v.Pz != nullptr) {
-    v.PZd.Ipt = v.Pz->Ipt;
-    v.PZd.Ifnc = v.Pz->Ifnc;
-    std::copy(std::begin(v.Pz->Dpt), std::end(v.Pz->Dpt), std::begin(v.PZd.Dpt));
-    std::copy(std::begin(v.Pz->Dfnc), std::end(v.Pz->Dfnc), std::begin(v.PZd.Dfnc));
-    v.PZd.ResInt = v.Pz->ResInt;
-  }
-  v.PZp = &v.PZd;
-  TZonePar& zone = *v.PZp;
+  copyWorkingZone();
   decimalSeparator_ = platform::decimalSeparator();
 
-  // 3, 4: captions.
+  // 3 to 6: captions, the screen and the function lists.
   if (component != nullptr) caption = windowCaption(*component);
   for (const LocalisedCaption& entry : kOpeningCaptions)
     required<toolkit::Control>(*this, entry.control)->text = text(entry.text);
-
-  // 5: the screen.
   loadScreenPicture();
-
-  // 6: the function lists: "none", then the names up to the end mark.
-  for (ComboBox* list : functionLists()) {
-    list->clear();
-    list->add(text(TextId::kFunctionNone));
-    list->select(0);
-  }
-  for (std::size_t i = 0; i < kFunctionNames; ++i) {
-    const std::u16string_view name =
-        text(static_cast<TextId>(static_cast<std::uint16_t>(TextId::kFunctionExp) + i));
-    if (name.empty() || name == kFunctionListEnd) break;
-    for (ComboBox* list : functionLists()) list->add(name);
-  }
+  fillFunctionLists();
 
   // 7: field defaults.
   for (MaskEdit* field : coefficientFields()) field->setText(kZeroCoefficient);
@@ -242,92 +220,12 @@ void TFenCouElec::FormCreate() {
   v.J1 = v.J2 = v.J3 = 0;
 
   // 8: the mode.
+  bool showOn = false;
   if (!v.CreaModif) {
-    if (component != nullptr) component->RNbBorn = 2;
-    ComboBox1->select(v.J1);
-    ComboBox2->select(v.J2);
-    ComboBox3->select(v.J3);
-    v.IDt = 0;
-    v.IDy1 = 0;
-    v.PPt[8] = 0;
-    v.PPt[9] = 0;
-    CalDy1();
-    CurRotaI->enabled = true;
-    CalDt();
-    CurRotaS->enabled = true;
-    v.IDy2 = 0;
-    v.BTt = false;
-    zone.Ipt = 0;
-    zone.Ifnc = 0;
-    setEntryEnabled(true);
-    Cycle->checked = false;
-    Calculer->enabled = true;
-    Enregistrer->enabled = false;
-    Modifier->enabled = false;
-    Valider->enabled = false;
-    Annuler->enabled = true;
+    openForPlacing(component);
   } else {
-    ComboBox1->select(v.J1);
-    ComboBox2->select(v.J2);
-    ComboBox3->select(v.J3);
-    showOn = zone.Dfnc[ZV_DFNC_POWER] != 0;
-    CheckGen->checked = zone.Dfnc[ZV_DFNC_SENSE] != 1;
-    Cycle->checked = zone.Dfnc[ZV_DFNC_CYCLE] != 0;
-    v.IDy1 = scaleIndexOrFirst(zone.Dfnc[ZV_DFNC_AMPLITUDE], kLastAmplitudeIndex);
-    CalDy1();
-    v.IDt = scaleIndexOrFirst(zone.Dfnc[ZV_DFNC_TIME_SCALE], kLastTimeIndex);
-    CalDt();
-    v.IDy2 = zone.Dfnc[ZV_DFNC_AMPLITUDE2];
-
-    if (zone.ResInt < kShownResistanceLimit) {
-      const FloatToStrElcFunction format = findFloatToStrElc();
-      if (format == nullptr) {
-        reportMissingFunction(fp, "FloatToStrElc", kFloatToStrElcMissing);
-        return;  // the window opens in the state reached so far
-      }
-      NumberWorkBuffer buffer;
-      v.sp = buffer.data();
-      Ri->text = formatNumber(fp, format, zone.ResInt, buffer);
-      v.sp = nullptr;
-    }
-
-    if (zone.Dfnc[ZV_DFNC_KIND] == 0) {
-      v.BTt = false;
-      if (!formulaCountsValid(zone)) {
-        zone.Ipt = 0;
-        zone.Ifnc = 0;
-      }
-      for (std::int32_t i = 0, j = 0; i < zone.Ipt; i += 10, j += 3) {
-        std::copy_n(zone.Dpt + i, 10, v.PPt.begin());
-        T2->setText(MmSs(v.PPt[9] * v.Dt));
-        T1->setText(T2->text);
-        v.J1 = zone.Dfnc[j];
-        v.J2 = zone.Dfnc[j + 1];
-        v.J3 = zone.Dfnc[j + 2];
-        CalFoncY(1);
-        T2->setText(MmSs(v.PPt[9] * v.Dt));
-      }
-      // As after a store: nothing is pending, and the codes are those the lists show.
-      v.PPt[8] = v.PPt[9];
-      v.J1 = v.J2 = v.J3 = 0;
-      setEntryEnabled(true);
-      Calculer->enabled = true;
-      Enregistrer->enabled = false;
-      Modifier->enabled = zone.Ipt > 0;
-      Annuler->enabled = true;
-    } else {
-      CurRotaI->enabled = false;
-      v.BTt = true;
-      setEntryEnabled(false);
-      if (zone.Dpt[0] == waveform::kMissingValue) zone.Dpt[0] = 0;
-      if (zone.Dpt[kPointColumns - 1] == waveform::kMissingValue) zone.Dpt[kPointColumns - 1] = 0;
-      drawPointCurve();
-      Calculer->enabled = false;
-      Enregistrer->enabled = true;
-      Modifier->enabled = false;
-      Annuler->enabled = false;
-    }
-    Valider->enabled = true;
+    showOn = v.PZp->Dfnc[ZV_DFNC_POWER] != 0;
+    if (!openForEditing(fp)) return;
   }
 
   // 9: the On/Off button.
@@ -344,13 +242,8 @@ void TFenCouElec::FormCreate() {
   VHaut->setText(kZeroCoefficient);
   VBas->setText(kZeroCoefficient);
 
-  // 11: a slot is used when its file exists.
-  const std::array<SpeedButton*, kSlots> slots = slotButtons();
-  for (int n = 1; n <= kSlots; ++n) {
-    std::error_code error;
-    const bool used = std::filesystem::exists(slotFileName(n), error) && !error;
-    setSlotUsed(*slots[static_cast<std::size_t>(n - 1)], used);
-  }
+  // 11: the slots.
+  showSlotsAtOpening(fp);
 
   // 12: the knobs, placed before their events are attached so that opening redraws nothing.
   CurRotaI->position = v.IDy1 * kAmplitudeKnobStep;
@@ -358,6 +251,144 @@ void TFenCouElec::FormCreate() {
   CurRotaI->onChange = [this] { CurRotaIChange(); };
   CurRotaS->onChange = [this] { CurRotaSChange(); };
   openingComplete_ = true;
+}
+
+void TFenCouElec::copyWorkingZone() {
+  TVarDll& v = *PFenUST;
+  v.QuitValid = false;
+  if (v.Pz != nullptr) {
+    v.PZd.Ipt = v.Pz->Ipt;
+    v.PZd.Ifnc = v.Pz->Ifnc;
+    std::copy(std::begin(v.Pz->Dpt), std::end(v.Pz->Dpt), std::begin(v.PZd.Dpt));
+    std::copy(std::begin(v.Pz->Dfnc), std::end(v.Pz->Dfnc), std::begin(v.PZd.Dfnc));
+    v.PZd.ResInt = v.Pz->ResInt;
+  }
+  v.PZp = &v.PZd;
+}
+
+// "none", then the names up to the end mark.
+void TFenCouElec::fillFunctionLists() {
+  for (ComboBox* list : functionLists()) {
+    list->clear();
+    list->add(text(TextId::kFunctionNone));
+    list->select(0);
+  }
+  for (std::size_t i = 0; i < kFunctionNames; ++i) {
+    const std::u16string_view name =
+        text(static_cast<TextId>(static_cast<std::uint16_t>(TextId::kFunctionExp) + i));
+    if (name.empty() || name == kFunctionListEnd) break;
+    for (ComboBox* list : functionLists()) list->add(name);
+  }
+}
+
+// Create mode: an empty waveform on the first scales.
+void TFenCouElec::openForPlacing(AComposant* component) {
+  TVarDll& v = *PFenUST;
+  TZonePar& zone = *v.PZp;
+  if (component != nullptr) component->RNbBorn = 2;
+  ComboBox1->select(v.J1);
+  ComboBox2->select(v.J2);
+  ComboBox3->select(v.J3);
+  v.IDt = 0;
+  v.IDy1 = 0;
+  v.PPt[8] = 0;
+  v.PPt[9] = 0;
+  CalDy1();
+  CurRotaI->enabled = true;
+  CalDt();
+  CurRotaS->enabled = true;
+  v.IDy2 = 0;
+  v.BTt = false;
+  zone.Ipt = 0;
+  zone.Ifnc = 0;
+  setEntryEnabled(true);
+  Cycle->checked = false;
+  Calculer->enabled = true;
+  Enregistrer->enabled = false;
+  Modifier->enabled = false;
+  Valider->enabled = false;
+  Annuler->enabled = true;
+}
+
+// Edit mode: the zone's settings, its resistance and its waveform on the screen. False
+// when the opening stops (no FloatToStrElc).
+bool TFenCouElec::openForEditing(platform::FloatingPointScope& fp) {
+  TVarDll& v = *PFenUST;
+  TZonePar& zone = *v.PZp;
+  ComboBox1->select(v.J1);
+  ComboBox2->select(v.J2);
+  ComboBox3->select(v.J3);
+  CheckGen->checked = zone.Dfnc[ZV_DFNC_SENSE] != 1;
+  Cycle->checked = zone.Dfnc[ZV_DFNC_CYCLE] != 0;
+  v.IDy1 = scaleIndexOrFirst(zone.Dfnc[ZV_DFNC_AMPLITUDE], kLastAmplitudeIndex);
+  CalDy1();
+  v.IDt = scaleIndexOrFirst(zone.Dfnc[ZV_DFNC_TIME_SCALE], kLastTimeIndex);
+  CalDt();
+  v.IDy2 = zone.Dfnc[ZV_DFNC_AMPLITUDE2];
+
+  if (zone.ResInt < kShownResistanceLimit) {
+    const FloatToStrElcFunction format = findFloatToStrElc();
+    if (format == nullptr) {
+      reportMissingFunction(fp, "FloatToStrElc", kFloatToStrElcMissing);
+      return false;
+    }
+    NumberWorkBuffer buffer;
+    v.sp = buffer.data();
+    Ri->text = formatNumber(fp, format, zone.ResInt, buffer);
+    v.sp = nullptr;
+  }
+
+  if (zone.Dfnc[ZV_DFNC_KIND] == 0)
+    replayStoredSegments();
+  else
+    openPointCurve();
+  Valider->enabled = true;
+  return true;
+}
+
+// The stored formula segments drawn again, each with its own codes.
+void TFenCouElec::replayStoredSegments() {
+  TVarDll& v = *PFenUST;
+  TZonePar& zone = *v.PZp;
+  v.BTt = false;
+  if (!formulaCountsValid(zone)) {
+    zone.Ipt = 0;
+    zone.Ifnc = 0;
+  }
+  for (std::int32_t i = 0, j = 0; i < zone.Ipt; i += 10, j += 3) {
+    std::copy_n(zone.Dpt + i, 10, v.PPt.begin());
+    T2->setText(MmSs(v.PPt[9] * v.Dt));
+    T1->setText(T2->text);
+    v.J1 = zone.Dfnc[j];
+    v.J2 = zone.Dfnc[j + 1];
+    v.J3 = zone.Dfnc[j + 2];
+    CalFoncY(1);
+    T2->setText(MmSs(v.PPt[9] * v.Dt));
+  }
+  // As after a store: nothing is pending, and the codes are those the lists show.
+  v.PPt[8] = v.PPt[9];
+  v.J1 = v.J2 = v.J3 = 0;
+  setEntryEnabled(true);
+  Calculer->enabled = true;
+  Enregistrer->enabled = false;
+  Modifier->enabled = zone.Ipt > 0;
+  Annuler->enabled = true;
+}
+
+// A point curve: shown, and only stored or validated.
+void TFenCouElec::openPointCurve() {
+  TVarDll& v = *PFenUST;
+  TZonePar& zone = *v.PZp;
+  CurRotaI->enabled = false;
+  v.BTt = true;
+  setEntryEnabled(false);
+  if (zone.Dpt[0] == waveform::kMissingValue) zone.Dpt[0] = 0;
+  if (zone.Dpt[kPointColumns - 1] == waveform::kMissingValue) zone.Dpt[kPointColumns - 1] = 0;
+  drawPointCurve();
+  Calculer->enabled = false;
+  Enregistrer->enabled = true;
+  Modifier->enabled = false;
+  Annuler->enabled = false;
 }
 
 void TFenCouElec::FormClose() {

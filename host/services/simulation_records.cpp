@@ -198,7 +198,7 @@ void calOpera(platform::FloatingPointScope& fp, const CalOperaCall& call) noexce
   if (!findSource(call.operations, call.components, call.operationIndex).found()) return;
 
   // Keeps the host's windows responsive during a long simulation, on every call.
-  fp.callOut([] { platform::processPendingMessages(); });
+  if constexpr (platform::kHasMessagePump) fp.callOut([] { platform::processPendingMessages(); });
 
   // A message handler may have re-entered the library, edited the zone or reallocated the
   // host's arrays.

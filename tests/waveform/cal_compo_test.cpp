@@ -65,7 +65,7 @@ TEST(CalCompo, CallKindsWriteTheirCellsAndArrays) {
     EXPECT_EQ(host.newValues[kEntry], c.fresh);
     EXPECT_EQ(host.keptValues[kEntry], c.kept);
     EXPECT_EQ(host.previousValues[kEntry], 0.3);
-    EXPECT_EQ(host.flags, c.flags);
+    EXPECT_EQ(*host.flags, c.flags);
     for (const std::size_t other : {0u, 1u, 3u})
       EXPECT_EQ(host.newValues[other] + host.keptValues[other] + host.previousValues[other], 3 * U);
   }

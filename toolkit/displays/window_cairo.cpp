@@ -303,12 +303,25 @@ CairoSurface renderForm(const Form& form, std::string& error) {
 bool writeWindowPng(const Form& form, const std::filesystem::path& file, std::string& error) {
   const CairoSurface surface = renderForm(form, error);
   if (!surface) return false;
-  const cairo_status_t written = cairo().surface_write_to_png(surface.get(), file.c_str());
-  if (written != CAIRO_STATUS_SUCCESS) {
-    error = "cannot write " + file.string() + ": " + cairo().status_to_string(written);
+  // Encoded in memory first, so that the file is written whole or not at all.
+  std::vector<unsigned char> encoded;
+  const auto append = [](void* closure, const unsigned char* data,
+                         unsigned int length) -> cairo_status_t {
+    auto& bytes = *static_cast<std::vector<unsigned char>*>(closure);
+    try {
+      bytes.insert(bytes.end(), data, data + length);
+    } catch (...) {
+      return CAIRO_STATUS_NO_MEMORY;
+    }
+    return CAIRO_STATUS_SUCCESS;
+  };
+  const cairo_status_t status =
+      cairo().surface_write_to_png_stream(surface.get(), append, &encoded);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    error = std::string("cannot encode the window as PNG: ") + cairo().status_to_string(status);
     return false;
   }
-  return true;
+  return writeEncodedFile(file, encoded, error);
 }
 
 }  // namespace zorvanel::toolkit

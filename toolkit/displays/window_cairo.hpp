@@ -45,7 +45,7 @@ namespace zorvanel::toolkit {
   X(stroke)                        \
   X(surface_destroy)               \
   X(surface_flush)                 \
-  X(surface_write_to_png)          \
+  X(surface_write_to_png_stream)   \
   X(text_extents)
 
 struct CairoLibrary {
