@@ -80,7 +80,6 @@ class SourceCircuit {
   static constexpr double kUntouched = -99.0;
   static constexpr std::uint16_t kUntouchedFlags = 0xBEEF;
   static constexpr std::uint32_t kRComposant = 0x51E0C0DE;
-  // The host's mark for a component frequency that is not set.
 
   explicit SourceCircuit(SimulationCalls calls) : calls_(calls) {
     std::memset(zone.get(), 0, sizeof(TZonePar));
