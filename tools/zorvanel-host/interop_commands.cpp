@@ -12,7 +12,7 @@
 #include "arguments.hpp"
 #include "commands.hpp"
 #include "csv_row.hpp"
-#include "ngspice_run.hpp"
+#include "interop_common.hpp"
 #include "output_file.hpp"
 #include "plot.hpp"
 #include "simulation.hpp"
@@ -26,44 +26,10 @@ namespace zorvanel::hosttool {
 
 namespace {
 
-// CalCompo's step, unused at a sampling factor of 1 but handed over as a host would.
-constexpr double kHostStep = 1e-9;
 // Check-grid times per pass, and the most the export writes.
 constexpr std::int64_t kCheckSamplesPerPass = 20'000;
 constexpr std::size_t kMaxPoints = 2'000'000;
-
-std::string number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
-}
-
-std::string readText(const std::filesystem::path& path, const char* what) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openFile(path, false), &std::fclose);
-  if (!file)
-    throw ToolError(kExitBadInput,
-                    std::string("cannot open the ") + what + " " + displayName(path));
-  std::string text;
-  char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;)
-    text.append(buffer, n);
-  if (std::ferror(file.get()) != 0)
-    throw ToolError(kExitBadInput,
-                    std::string("cannot read the ") + what + " " + displayName(path));
-  return text;
-}
-
-std::string lowered(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string checkedName(const std::string& name, const char* option) {
-  if (!isSafeSpiceName(name))
-    throw ToolError(kExitUsage, std::string(option) + " " + name +
-                                    ": a SPICE name is letters, digits and underscores only");
-  return name;
-}
+constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
 
 std::string sourceHeader(const std::filesystem::path& zonePath, double resistance,
                          const std::string& name,
@@ -153,10 +119,15 @@ int runExport(int argc, char** argv) {
   const std::vector<WavePoint> pass = passPoints(shape, current, limit / 2, kMaxPoints);
   const bool repeat = format == "pwl" && shape.endless && !passes;
   const int count = static_cast<int>(passes.value_or(1));
+  // Counted before the passes are built: a refusal costs no memory.
+  const std::size_t total = repeat || !shape.endless
+                                ? pass.size() + 2
+                                : (pass.size() - 1) * static_cast<std::size_t>(count) + 1;
+  if (total > kMaxPoints)
+    throw ToolError(kExitUsage, "--passes " + std::to_string(count) + " asks for " +
+                                    std::to_string(total) + " points, more than " +
+                                    std::to_string(kMaxPoints));
   const std::vector<WavePoint> points = repeat ? pass : repeatedPoints(pass, shape, count);
-  if (points.size() > kMaxPoints)
-    throw ToolError(kExitUsage, "--passes " + std::to_string(count) + " asks for more than " +
-                                    std::to_string(kMaxPoints) + " points");
 
   if (format == "pwl") {
     file.write(sourceHeader(zonePath, resistance, name, nodes));
@@ -215,7 +186,8 @@ int runImport(int argc, char** argv) {
   const std::optional<std::int64_t> amplitudeScale =
       arguments.wholeNumber("amplitude-scale", 0, 14);
   const std::string tableName = displayName(tablePath);
-  const std::vector<TableRow> rows = parseTable(readText(tablePath, "table"), tableName);
+  const std::vector<TableRow> rows =
+      parseTable(readText(tablePath, "table", kMaxTableBytes), tableName);
   const auto asIndex = [](std::optional<std::int64_t> v) -> std::optional<int> {
     if (!v) return std::nullopt;
     return static_cast<int>(*v);
@@ -242,178 +214,6 @@ int runImport(int argc, char** argv) {
       "  columns   %d of 300 with a point, a column every %s s; played once, receiver "
       "sense, ideal (1e15 ohm inside)\n",
       curve.columnsUsed, number(dt / 30).c_str());
-  return kExitOk;
-}
-
-// ---- ngspice ----------------------------------------------------------------------------
-
-int runNgspice(int argc, char** argv) {
-  const Arguments arguments(
-      "ngspice", argc, argv, 2,
-      {{"source", true, true}, {"csv", true}, {"png", true}, {"lang", true}, {"help", false}});
-  if (arguments.has("help")) {
-    printNgspiceHelp();
-    return kExitOk;
-  }
-  arguments.expectPositional(1, "a netlist: zorvanel-host ngspice NETLIST --source NAME=ZONE");
-  if (!ngspiceAvailable())
-    throw ToolError(kExitUsage, "ngspice runs with the Linux build of zorvanel-host only");
-  const std::filesystem::path netlistPath = pathFromArgument(arguments.positional()[0]);
-  const std::uint16_t language = arguments.language();
-  std::optional<std::filesystem::path> csvPath;
-  std::optional<std::filesystem::path> pngPath;
-  if (arguments.has("csv")) csvPath = arguments.requiredPath("csv");
-  if (arguments.has("png")) pngPath = arguments.requiredPath("png");
-  if (csvPath && pngPath && *csvPath == *pngPath)
-    throw ToolError(kExitUsage, "--csv and --png name the same file " + displayName(*csvPath));
-
-  // The netlist's external current sources, by their lower-case names as ngspice uses them.
-  const std::string netlistName = displayName(netlistPath);
-  std::vector<std::string> lines;
-  {
-    const std::string text = readText(netlistPath, "netlist");
-    std::size_t start = 0;
-    while (start < text.size()) {
-      const std::size_t end = std::min(text.find('\n', start), text.size());
-      std::string line = text.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(std::move(line));
-      start = end + 1;
-    }
-  }
-  struct External {
-    std::size_t line;
-    std::string plus, minus;
-  };
-  std::map<std::string, External> externals;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    std::vector<std::string> tokens;
-    std::size_t at = 0;
-    const std::string folded = lowered(lines[i]);
-    while ((at = folded.find_first_not_of(" \t", at)) != std::string::npos) {
-      const std::size_t stop = folded.find_first_of(" \t", at);
-      tokens.push_back(folded.substr(at, stop - at));
-      at = stop;
-    }
-    if (tokens.size() >= 4 && tokens[0].front() == 'i' &&
-        std::find(tokens.begin(), tokens.end(), "external") != tokens.end())
-      externals[tokens[0]] = {i, tokens[1], tokens[2]};
-  }
-
-  struct Bound {
-    std::string name;  // as the user wrote it
-    std::string zoneName;
-    TZonePar zone{};
-    std::unique_ptr<SourceCircuit> circuit;
-  };
-  std::deque<Bound> sources;  // stable addresses: each circuit keeps its zone's
-  std::map<std::string, Bound*> byName;
-  const std::unique_ptr<testhost::HostSession> host = openHost(language);
-  for (const std::string& binding : arguments.all("source")) {
-    const std::size_t equals = binding.find('=');
-    if (equals == std::string::npos || equals == 0 || equals + 1 == binding.size())
-      throw ToolError(kExitUsage, "--source " + binding + ": expected NAME=ZONE");
-    const std::string name = checkedName(binding.substr(0, equals), "--source");
-    const std::string key = "i" + lowered(name);
-    if (!externals.contains(key))
-      throw ToolError(kExitBadInput, netlistName + " has no current source I" + name +
-                                         " written \"I" + name + " n+ n- dc 0 external\"");
-    if (byName.contains(key)) throw ToolError(kExitUsage, "--source " + name + " is given twice");
-    Bound& bound = sources.emplace_back();
-    bound.name = name;
-    const std::filesystem::path zonePath = pathFromArgument(binding.substr(equals + 1));
-    bound.zoneName = displayName(zonePath);
-    bound.zone = readZoneFile(zonePath);
-    bound.circuit = std::make_unique<SourceCircuit>(*host, bound.zone, true, language);
-    byName[key] = &bound;
-  }
-  for (const auto& [key, external] : externals)
-    if (!byName.contains(key))
-      throw ToolError(kExitUsage, netlistName + ":" + std::to_string(external.line + 1) +
-                                      ": the external source " + key + " has no --source " +
-                                      key.substr(1) + "=ZONE");
-  // Each source's internal resistance across it, as a host adds it: inserted from the last
-  // line up, so the earlier line numbers hold. The source line itself goes to ngspice as
-  // "I<name> n+ n- external": ngspice 39 crashes in its transient analysis on an external
-  // source that also has "dc 0".
-  std::vector<std::pair<std::size_t, std::string>> inserts;
-  for (const auto& [key, bound] : byName) {
-    const External& external = externals.at(key);
-    lines[external.line] = key + " " + external.plus + " " + external.minus + " external";
-    inserts.emplace_back(external.line + 1, "R" + bound->name + "_internal " + external.plus + " " +
-                                                external.minus + " " +
-                                                spiceNumber(bound->circuit->internalResistance()));
-  }
-  std::sort(inserts.begin(), inserts.end(),
-            [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (const auto& [at, line] : inserts)
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), line);
-
-  long long faults = 0;
-  const NgspiceResult result = runNgspice(lines, [&](const std::string& name, double time) {
-    const auto found = byName.find(lowered(name));
-    if (found == byName.end()) return std::nan("");
-    const double value = found->second->circuit->calCompo(time, kHostStep, 1);
-    if (std::isnan(value)) ++faults;
-    return value;
-  });
-
-  const std::vector<double>& times = result.vectors.front().values;
-  std::unique_ptr<OutputFile> csv;
-  if (csvPath) {
-    csv = std::make_unique<OutputFile>(*csvPath);
-    std::string header;
-    for (const NgspiceVector& vector : result.vectors)
-      header += (header.empty() ? "" : ",") + vector.name;
-    csv->write(header + "\n");
-    CsvRow row;
-    for (std::size_t i = 0; i < times.size(); ++i) {
-      row.exactTime(times[i]);
-      for (std::size_t v = 1; v < result.vectors.size(); ++v)
-        row.value(i < result.vectors[v].values.size() ? result.vectors[v].values[i] : 0);
-      csv->write(row.finish());
-    }
-  }
-  std::unique_ptr<OutputFile> png;
-  const double tEnd = times.empty() ? 0 : times.back();
-  if (pngPath && plotAvailable() && tEnd > 0) {
-    std::deque<PlotTrace> traces;
-    PlotRequest request;
-    request.title = "ngspice: " + displayName(netlistPath.filename());
-    request.tEnd = tEnd;
-    request.valueName = "voltage";
-    request.valueUnit = "V";
-    for (std::size_t v = 1; v < result.vectors.size() && request.series.size() < 8; ++v) {
-      if (!result.vectors[v].voltage) continue;
-      PlotTrace& trace = traces.emplace_back(kPlotColumns, tEnd);
-      for (std::size_t i = 0; i < times.size(); ++i)
-        trace.add(times[i], result.vectors[v].values[i]);
-      request.series.push_back({result.vectors[v].name, &trace});
-    }
-    png = std::make_unique<OutputFile>(*pngPath);
-    writePlot(request, *png);
-  }
-  if (csv) csv->commit();
-  if (png) png->commit();
-
-  std::printf("zorvanel-host ngspice: %s, transient analysis to %s s\n", netlistName.c_str(),
-              number(tEnd).c_str());
-  for (const Bound& bound : sources)
-    std::printf("  source    I%s from %s, %s ohm across it\n", bound.name.c_str(),
-                bound.zoneName.c_str(), number(bound.circuit->internalResistance()).c_str());
-  std::printf(
-      "  ngspice   %zu time points, %lld source calls (rejected and repeated points "
-      "included)\n",
-      times.size(), result.sourceCalls);
-  if (faults > 0)
-    std::printf("  faults    %lld calls without a value (an arithmetic fault): 0 A given\n",
-                faults);
-  if (csvPath || png) {
-    std::printf("  wrote    ");
-    if (csvPath) std::printf(" %s", displayName(*csvPath).c_str());
-    if (png) std::printf(" %s", displayName(*pngPath).c_str());
-    std::printf("\n");
-  }
   return kExitOk;
 }
 

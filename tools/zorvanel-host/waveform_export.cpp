@@ -74,7 +74,8 @@ PassShape passShape(const TZonePar& zone) {
   shape.period = 10 * dt;
   shape.endless = zone.Dfnc[ZV_DFNC_CYCLE] == 1;
   if (zone.Dfnc[ZV_DFNC_POWER] == 0) return shape;
-  if (zone.Dfnc[ZV_DFNC_KIND] != 0) {
+  shape.pointCurve = zone.Dfnc[ZV_DFNC_KIND] != 0;
+  if (shape.pointCurve) {
     // Each stored column is a corner of the curve; the module puts column i at i*dt/30.
     for (int i = 1; i < 300; ++i)
       if (zone.Dpt[i] != waveform::kMissingValue) shape.corners.push_back(i * dt / 30);
@@ -95,6 +96,41 @@ PassShape passShape(const TZonePar& zone) {
   std::erase_if(shape.corners, [&](double t) { return !(t > 0 && t < shape.period); });
   shape.corners.erase(std::unique(shape.corners.begin(), shape.corners.end()), shape.corners.end());
   return shape;
+}
+
+std::vector<double> breakpointTimes(const PassShape& shape, const CurrentAt& current,
+                                    double jumpWidth, double tolerance) {
+  std::vector<double> corners = shape.corners;
+  if (shape.pointCurve) {
+    // Between two columns the curve is straight: a column where the slope goes on is none.
+    std::vector<double> bent;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+      const double before = i == 0 ? 0 : corners[i - 1];
+      const double after = i + 1 == corners.size() ? shape.period : corners[i + 1];
+      const double value = current(corners[i]);
+      const double left = (value - current(before)) / (corners[i] - before);
+      const double right = (current(after) - value) / (after - corners[i]);
+      if (std::fabs(left - right) > 1e-12 * std::max(std::fabs(left), std::fabs(right)))
+        bent.push_back(corners[i]);
+    }
+    corners = std::move(bent);
+  }
+  corners.push_back(shape.period);
+  std::vector<double> times;
+  for (const double corner : corners) {
+    const double before = current(corner - jumpWidth / 2);
+    const double after = current(corner + jumpWidth / 2);
+    const bool jump = !(std::fabs(after - before) <= tolerance);
+    if (jump && corner - jumpWidth > 0) times.push_back(corner - jumpWidth);
+    times.push_back(corner);
+    if (jump && corner + jumpWidth < shape.period) times.push_back(corner + jumpWidth);
+    // After the pass's end: the next pass's start in endless cycle, else 0 A for good.
+    if (jump && corner == shape.period)
+      times.push_back(shape.endless ? jumpWidth : corner + jumpWidth);
+  }
+  std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
+  return times;
 }
 
 std::vector<WavePoint> passPoints(const PassShape& shape, const CurrentAt& current,

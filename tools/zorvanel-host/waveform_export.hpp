@@ -29,11 +29,21 @@ using CurrentAt = std::function<double(double)>;
 struct PassShape {
   double period = 0;            // one pass: 10 divisions of the time scale, seconds
   bool endless = false;         // Dfnc[134] = 1
+  bool pointCurve = false;      // Dfnc[138] not 0: straight lines between the columns
   std::vector<double> corners;  // inside (0, period): segment ends or point-curve columns
 };
 
 // Where the waveform may bend or jump within one pass, from the zone's layout alone.
 [[nodiscard]] PassShape passShape(const TZonePar& zone);
+
+// Where a simulator should land within one pass (seconds, ascending, in (0, period], and
+// a jump after it for a source played once):
+// every segment end, every point-curve column where the slope changes and the end of the
+// pass; around a corner where the value jumps by more than `tolerance`, also
+// `jumpWidth` before and after it, so that the time points on either side carry their
+// own side's value whichever side the corner's own value falls on.
+[[nodiscard]] std::vector<double> breakpointTimes(const PassShape& shape, const CurrentAt& current,
+                                                  double jumpWidth, double tolerance);
 
 // One pass, from 0 to the period: the corners kept, a jump as two points kJumpWidth apart,
 // and every curved piece split until no probe lies further than `tolerance` from its line.
