@@ -16,6 +16,7 @@
 #include "output_file.hpp"
 #include "plot.hpp"
 #include "simulation.hpp"
+#include "spice_sources.hpp"
 #include "table_import.hpp"
 #include "tool_error.hpp"
 #include "waveform/scales.hpp"
@@ -171,29 +172,103 @@ int runExport(int argc, char** argv) {
 
 // ---- import -----------------------------------------------------------------------------
 
+namespace {
+
+std::optional<int> asIndex(std::optional<std::int64_t> v) {
+  if (!v) return std::nullopt;
+  return static_cast<int>(*v);
+}
+
+void printScales(int timeScale, int amplitudeScale) {
+  const double dt = waveform::timeScaleSeconds(timeScale);
+  std::printf(
+      "  scales    time %d (%s s per division, a pass of %s s), amplitude %d (%s A per "
+      "division)\n",
+      timeScale, number(dt).c_str(), number(10 * dt).c_str(), amplitudeScale,
+      number(
+          waveform::kAmplitudeScales[static_cast<std::size_t>(amplitudeScale)].amperesPerDivision)
+          .c_str());
+}
+
+// import --spice: the statement's zone, checked against the statement through CalCompo.
+int importSpice(const std::string& statement, const std::filesystem::path& out,
+                std::optional<int> timeScale, std::optional<int> amplitudeScale) {
+  const SpiceSource source = parseSpiceSource(statement);
+  SpiceZone result = zoneOfSpiceSource(source, timeScale, amplitudeScale);
+  TZonePar checked{};
+  if (const std::string fault = parseZone(zoneBytes(result.zone), checked); !fault.empty())
+    throw ToolError(kExitInternal, "the zone " + fault);
+  const std::unique_ptr<testhost::HostSession> host = openHost(9);
+  SourceCircuit circuit(*host, result.zone, true, 9);
+  const double span = result.period > 0 ? std::max(3 * result.period, result.pass) : result.pass;
+  double peak = 0, worst = 0, at = 0;
+  constexpr int kSamples = 60'000;
+  // Played once, the pass's end already has the value after it (0 A): the note tells.
+  const int last = result.period > 0 ? kSamples : kSamples - 1;
+  for (int i = 0; i <= last; ++i) {
+    const double t = span * i / kSamples;
+    const double expected = spiceSourceValue(source, t);
+    const double error = std::fabs(circuit.calCompo(t, kHostStep, 1) - expected);
+    peak = std::max(peak, std::fabs(expected));
+    if (!(error <= worst)) worst = error, at = t;
+  }
+  if (result.exact && !(worst <= 1e-9 * std::max(peak, 1e-12)))
+    throw ToolError(kExitUsage,
+                    "--spice: the passes do not repeat the statement's start (a "
+                    "delay that does not fold into the period): the largest "
+                    "error is " +
+                        number(worst) + " A at t = " + number(at) + " s");
+  OutputFile file(out);
+  file.write(zoneBytes(result.zone));
+  file.commit();
+  const int scale = result.zone.Dfnc[ZV_DFNC_TIME_SCALE];
+  std::printf("zorvanel-host import: %s(...), to %s\n", source.form.c_str(),
+              displayName(out).c_str());
+  if (result.exact)
+    std::printf("  zone      %d formula segments, the statement's own pieces (exact)\n",
+                result.segments);
+  else
+    std::printf("  zone      a point curve of 300 columns (no formula holds this form)\n");
+  printScales(scale, result.zone.Dfnc[ZV_DFNC_AMPLITUDE]);
+  if (result.period > 0)
+    std::printf("  cycle     endless, a pass of %s period(s) of %s s\n",
+                number(result.pass / result.period).c_str(), number(result.period).c_str());
+  else
+    std::printf("  cycle     played once\n");
+  std::printf("  check     largest error %s A at t = %s s, against the statement from 0 to %s s\n",
+              number(worst).c_str(), number(at).c_str(), number(span).c_str());
+  if (!result.note.empty()) std::printf("  note      %s\n", result.note.c_str());
+  return kExitOk;
+}
+
+}  // namespace
+
 int runImport(int argc, char** argv) {
-  const Arguments arguments(
-      "import", argc, argv, 2,
-      {{"out", true}, {"time-scale", true}, {"amplitude-scale", true}, {"help", false}});
+  const Arguments arguments("import", argc, argv, 2,
+                            {{"out", true},
+                             {"spice", true},
+                             {"time-scale", true},
+                             {"amplitude-scale", true},
+                             {"help", false}});
   if (arguments.has("help")) {
     printImportHelp();
     return kExitOk;
   }
+  const std::optional<int> timeScale = asIndex(arguments.wholeNumber("time-scale", 0, 17));
+  const std::optional<int> amplitudeScale =
+      asIndex(arguments.wholeNumber("amplitude-scale", 0, 14));
+  if (arguments.has("spice")) {
+    arguments.expectPositional(0, "--spice and a table");
+    const std::filesystem::path out = arguments.requiredPath("out");
+    return importSpice(arguments.required("spice"), out, timeScale, amplitudeScale);
+  }
   arguments.expectPositional(1, "a table: zorvanel-host import TABLE --out ZONE");
   const std::filesystem::path tablePath = pathFromArgument(arguments.positional()[0]);
   const std::filesystem::path out = arguments.requiredPath("out");
-  const std::optional<std::int64_t> timeScale = arguments.wholeNumber("time-scale", 0, 17);
-  const std::optional<std::int64_t> amplitudeScale =
-      arguments.wholeNumber("amplitude-scale", 0, 14);
   const std::string tableName = displayName(tablePath);
   const std::vector<TableRow> rows =
       parseTable(readText(tablePath, "table", kMaxTableBytes), tableName);
-  const auto asIndex = [](std::optional<std::int64_t> v) -> std::optional<int> {
-    if (!v) return std::nullopt;
-    return static_cast<int>(*v);
-  };
-  const PointCurve curve =
-      pointCurveOf(rows, asIndex(timeScale), asIndex(amplitudeScale), tableName);
+  const PointCurve curve = pointCurveOf(rows, timeScale, amplitudeScale, tableName);
   TZonePar checked{};
   if (const std::string fault = parseZone(zoneBytes(curve.zone), checked); !fault.empty())
     throw ToolError(kExitInternal, "the point curve " + fault);
@@ -203,13 +278,7 @@ int runImport(int argc, char** argv) {
   const double dt = waveform::timeScaleSeconds(curve.timeScale);
   std::printf("zorvanel-host import: %s, %zu points from 0 to %s s, to %s\n", tableName.c_str(),
               rows.size(), number(rows.back().t).c_str(), displayName(out).c_str());
-  std::printf(
-      "  scales    time %d (%s s per division, a pass of %s s), amplitude %d (%s A per "
-      "division)\n",
-      curve.timeScale, number(dt).c_str(), number(10 * dt).c_str(), curve.amplitudeScale,
-      number(waveform::kAmplitudeScales[static_cast<std::size_t>(curve.amplitudeScale)]
-                 .amperesPerDivision)
-          .c_str());
+  printScales(curve.timeScale, curve.amplitudeScale);
   std::printf(
       "  columns   %d of 300 with a point, a column every %s s; played once, receiver "
       "sense, ideal (1e15 ohm inside)\n",
