@@ -399,5 +399,54 @@ TEST_F(Interop, ExportOfTooManyPassesIsRefusedBeforeItTakesMemory) {
   EXPECT_FALSE(fs::exists(out));
 }
 
+// Each statement imported, then its zone's CalCompo current against ngspice's own source
+// of the same statement (a voltage source, so that r= and td= apply) at every time point
+// of three periods, or three passes of a form played once.
+TEST_F(Interop, ImportedSpiceStatementsFollowNgspicesOwnSource) {
+  struct Case {
+    std::string name, statement;
+    double span;  // three periods; the exponential's three passes of 20 ms
+  };
+  const std::vector<Case> cases{
+      {"pulse", "PULSE(0 1 1m 10u 10u 2m 5m)", 15e-3},
+      {"sin", "SIN(0 2 50 0 0 30)", 60e-3},
+      {"exp", "EXP(0 1 0 1m 2m 1m)", 60e-3},
+      {"pwl", "PWL(0 0 1m 1 2m 1 3m -0.5 4m 0) r=0", 12e-3},
+      {"pwl_delay", "PWL(0 0 1m 1 2m 0 4m 0) td=1m r=0", 12e-3},
+  };
+  const std::unique_ptr<testhost::HostSession> host = openHost(9);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const fs::path zonePath = kOut / ("spice_" + c.name + ".zone");
+    const double span = c.span;
+    std::ostringstream step;
+    step << span / 3000;
+    // --step: ngspice reads EXP's td1 = 0 as its .tran step.
+    ASSERT_EQ(tool("import --spice \"" + c.statement + "\" --step " + step.str() + " --out " +
+                   zonePath.string()),
+              0);
+    TZonePar zone = readZoneFile(zonePath);
+    SourceCircuit circuit(*host, zone, true, 9);
+    const fs::path netlist = kOut / ("spice_" + c.name + ".cir");
+    const fs::path raw = kOut / ("spice_" + c.name + ".raw");
+    std::ofstream(netlist) << "ngspice's own source\nV1 1 0 " << c.statement << "\nR1 1 0 1\n.tran "
+                           << span / 3000 << " " << span
+                           << "\n.control\nset filetype=ascii\nrun\nwrite " << raw.string()
+                           << " v(1)\n.endc\n.end\n";
+    fs::remove(raw);
+    [[maybe_unused]] const int status =
+        std::system(("ngspice -b " + netlist.string() + " > /dev/null 2>&1").c_str());
+    const auto columns = readRaw(raw);
+    ASSERT_EQ(columns.size(), 2u);
+    ASSERT_GT(columns[0].size(), 1000u);
+    double peak = 0;
+    for (const double v : columns[1]) peak = std::max(peak, std::fabs(v));
+    for (std::size_t i = 0; i < columns[0].size(); ++i) {
+      const double t = columns[0][i];
+      EXPECT_NEAR(circuit.calCompo(t, 1e-9, 1), columns[1][i], 1e-6 * peak) << "t = " << t;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zorvanel::hosttool

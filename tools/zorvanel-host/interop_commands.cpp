@@ -192,8 +192,9 @@ void printScales(int timeScale, int amplitudeScale) {
 
 // import --spice: the statement's zone, checked against the statement through CalCompo.
 int importSpice(const std::string& statement, const std::filesystem::path& out,
-                std::optional<int> timeScale, std::optional<int> amplitudeScale) {
-  const SpiceSource source = parseSpiceSource(statement);
+                std::optional<double> tranStep, std::optional<int> timeScale,
+                std::optional<int> amplitudeScale) {
+  const SpiceSource source = parseSpiceSource(statement, tranStep);
   SpiceZone result = zoneOfSpiceSource(source, timeScale, amplitudeScale);
   TZonePar checked{};
   if (const std::string fault = parseZone(zoneBytes(result.zone), checked); !fault.empty())
@@ -238,6 +239,11 @@ int importSpice(const std::string& statement, const std::filesystem::path& out,
   std::printf("  check     largest error %s A at t = %s s, against the statement from 0 to %s s\n",
               number(worst).c_str(), number(at).c_str(), number(span).c_str());
   if (!result.note.empty()) std::printf("  note      %s\n", result.note.c_str());
+  if (!source.defaulted.empty())
+    std::printf(
+        "  note      taken as 0: %s, which ngspice reads as its .tran step (give --step H to\n"
+        "            follow it)\n",
+        source.defaulted.c_str());
   return kExitOk;
 }
 
@@ -247,6 +253,7 @@ int runImport(int argc, char** argv) {
   const Arguments arguments("import", argc, argv, 2,
                             {{"out", true},
                              {"spice", true},
+                             {"step", true},
                              {"time-scale", true},
                              {"amplitude-scale", true},
                              {"help", false}});
@@ -260,7 +267,8 @@ int runImport(int argc, char** argv) {
   if (arguments.has("spice")) {
     arguments.expectPositional(0, "--spice and a table");
     const std::filesystem::path out = arguments.requiredPath("out");
-    return importSpice(arguments.required("spice"), out, timeScale, amplitudeScale);
+    return importSpice(arguments.required("spice"), out, arguments.positiveNumber("step"),
+                       timeScale, amplitudeScale);
   }
   arguments.expectPositional(1, "a table: zorvanel-host import TABLE --out ZONE");
   const std::filesystem::path tablePath = pathFromArgument(arguments.positional()[0]);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <numbers>
 
+#include "interop_common.hpp"
 #include "table_import.hpp"
 #include "tool_error.hpp"
 #include "waveform/evaluator.hpp"
@@ -190,7 +191,7 @@ Plan refused(std::string why) {
 }
 
 std::string seconds(double t) {
-  return spiceNumber(t) + " s";
+  return number(t) + " s";
 }
 
 // The given scale, or the fastest that fits; refused with the reason of the slowest.
@@ -255,7 +256,7 @@ Plan pulsePlan(const SpiceSource& s, int scale) {
   if (list.count() > kMaxSegments) return refused(tooManySegments(list.count(), pass));
   if (per <= 0 && v1 != 0)
     plan.note =
-        "played once: after the pass the zone gives 0 A, the statement " + spiceNumber(v1) + " A";
+        "played once: after the pass the zone gives 0 A, the statement " + number(v1) + " A";
   return plan;
 }
 
@@ -289,8 +290,7 @@ Plan sinPlan(const SpiceSource& s, int scale) {
   const double left = std::fabs(vo) + std::fabs(va) * std::exp(-theta * (pass - td));
   if (left > 0)
     plan.note = "played once: after the pass of " + seconds(pass) +
-                " the zone gives 0 A where the statement goes on (up to " + spiceNumber(left) +
-                " A)";
+                " the zone gives 0 A where the statement goes on (up to " + number(left) + " A)";
   return plan;
 }
 
@@ -305,16 +305,15 @@ Plan expPlan(const SpiceSource& s, int scale) {
   const double peak = std::max(std::fabs(v1), std::fabs(v2));
   // The pass ends once the tail is within a millionth of the peak of its end value v1.
   const double tail = std::fabs(expValue(s, pass) - v1);
-  if (tail > 1e-6 * peak && scale > 0)
-    return refused("the tail is still " + spiceNumber(tail) + " A from its end at " +
-                   seconds(pass));
+  if ((pass < td2 || tail > 1e-6 * peak) && scale > 0)
+    return refused("the tail is still " + number(tail) + " A from its end at " + seconds(pass));
   if (tail > 1e-6 * peak)
-    plan.note = "the tail is cut at the end of the pass of " + seconds(pass) + ", " +
-                spiceNumber(tail) + " A from its end";
+    plan.note = "the tail is cut at the end of the pass of " + seconds(pass) + ", " + number(tail) +
+                " A from its end";
   if (v1 != 0)
     plan.note += std::string(plan.note.empty() ? "" : "; ") +
-                 "played once: after the pass the zone gives 0 A, the statement " +
-                 spiceNumber(v1) + " A";
+                 "played once: after the pass the zone gives 0 A, the statement " + number(v1) +
+                 " A";
   if (std::fabs(tau1 - tau2) > 1e-12 * tau1) {
     plan.pointCurve = true;  // two exponentials at once: no single formula
     return plan;
@@ -361,12 +360,35 @@ Plan pwlPlan(const SpiceSource& s, int scale) {
     list.level(end, pass, p.back().value);
     if (p.back().value != 0)
       plan.note = "played once: after the pass the zone gives 0 A, the statement " +
-                  spiceNumber(p.back().value) + " A";
+                  number(p.back().value) + " A";
   }
   if (list.count() > kMaxSegments)
     return refused(tooManySegments(list.count(), pass) +
                    " (import the list as a table for a point curve)");
   return plan;
+}
+
+// ngspice's defaults that come from the .tran step.
+void applyStepDefaults(SpiceSource& s, std::optional<double> step) {
+  const auto fill = [&](std::size_t i, const char* name, double base) {
+    if (s.args.size() <= i) s.args.resize(i + 1, 0);
+    if (s.args[i] != 0) return;
+    if (step)
+      s.args[i] = base + *step;
+    else
+      s.defaulted += std::string(s.defaulted.empty() ? "" : ", ") + name;
+  };
+  if (s.form == "PULSE") {
+    if (s.args.size() < 7 && s.args.size() > 5) s.args.resize(7, 0);
+    fill(3, "tr", 0);
+    fill(4, "tf", 0);
+  }
+  if (s.form == "EXP") {
+    fill(2, "td1", 0);
+    fill(3, "tau1", 0);
+    fill(4, "td2", s.args[2]);
+    fill(5, "tau2", 0);
+  }
 }
 
 void checkCounts(const SpiceSource& s) {
@@ -377,19 +399,18 @@ void checkCounts(const SpiceSource& s) {
   };
   if (s.form == "PULSE") count(2, 8);
   if (s.form == "SIN") count(3, 6);
-  if (s.form == "EXP") count(6, 6);
+  if (s.form == "EXP") count(2, 6);
   if (s.form == "PWL") {
     if (s.pwl.size() < 2) refuse("PWL(...) needs two points at least");
     for (std::size_t i = 1; i < s.pwl.size(); ++i)
-      if (s.pwl[i].t < s.pwl[i - 1].t)
-        refuse("PWL(...) times go back at " + spiceNumber(s.pwl[i].t));
+      if (s.pwl[i].t < s.pwl[i - 1].t) refuse("PWL(...) times go back at " + number(s.pwl[i].t));
     if (s.pwl.front().t < 0) refuse("PWL(...) starts before 0");
   }
 }
 
 }  // namespace
 
-SpiceSource parseSpiceSource(std::string_view statement) {
+SpiceSource parseSpiceSource(std::string_view statement, std::optional<double> tranStep) {
   const std::string folded = upper(statement);
   SpiceSource source;
   std::size_t at = std::string::npos;
@@ -440,6 +461,7 @@ SpiceSource parseSpiceSource(std::string_view statement) {
     source.args = std::move(numbers);
   }
   checkCounts(source);
+  applyStepDefaults(source, tranStep);
   return source;
 }
 
@@ -478,7 +500,7 @@ SpiceZone zoneOfSpiceSource(const SpiceSource& source, std::optional<int> timeSc
   const double limit =
       5 * waveform::kAmplitudeScales[static_cast<std::size_t>(amplitude)].amperesPerDivision;
   if (peak > limit)
-    refuse("a peak of " + spiceNumber(peak) + " A is beyond the screen, " + spiceNumber(limit) +
+    refuse("a peak of " + number(peak) + " A is beyond the screen, " + number(limit) +
            " A either side" + (amplitudeScale ? "" : " at the largest amplitude scale"));
 
   TZonePar& zone = result.zone;

@@ -20,11 +20,16 @@ struct SpiceSource {
   std::vector<WavePoint> pwl;    // PWL's points
   std::optional<double> repeat;  // PWL's r=
   double delay = 0;              // PWL's td=
+  std::string defaulted;         // the values ngspice would take from its .tran step
 };
 
 // The first PULSE, SIN, EXP or PWL of `statement` (a netlist line or the form alone); a
 // missing form, a non-number or a wrong count of numbers throws a usage ToolError.
-[[nodiscard]] SpiceSource parseSpiceSource(std::string_view statement);
+// ngspice reads a 0 (or a missing value) as its .tran step for PULSE's rise and fall and
+// EXP's td1, tau1 and tau2 (td2 as td1 plus the step): with `tranStep` those are put in
+// as ngspice puts them; without, they stay 0 and `defaulted` names them.
+[[nodiscard]] SpiceSource parseSpiceSource(std::string_view statement,
+                                           std::optional<double> tranStep = std::nullopt);
 
 // The statement's value at t seconds, by ngspice's formulas.
 [[nodiscard]] double spiceSourceValue(const SpiceSource& source, double t);
