@@ -45,6 +45,178 @@ std::string sourceHeader(const std::filesystem::path& zonePath, double resistanc
 
 // ---- export -----------------------------------------------------------------------------
 
+namespace {
+
+struct ExportOptions {
+  std::filesystem::path zone;
+  std::string format;
+  std::optional<std::int64_t> passes;
+  std::optional<double> tolerance;
+  std::string name;
+  std::pair<std::string, std::string> nodes;
+  std::filesystem::path out;
+  bool timeDomain = true;
+  std::uint16_t language = 9;
+};
+
+ExportOptions exportOptions(const Arguments& arguments) {
+  ExportOptions options;
+  arguments.expectPositional(1, "a zone file: zorvanel-host export ZONE --format pwl --out FILE");
+  options.zone = pathFromArgument(arguments.positional()[0]);
+  options.format = arguments.required("format");
+  if (options.format != "pwl" && options.format != "csv")
+    throw ToolError(kExitUsage, "--format " + options.format + ": expected pwl or csv");
+  options.passes = arguments.wholeNumber("passes", 1, 100'000);
+  options.tolerance = arguments.positiveNumber("tolerance");
+  options.name = checkedName(arguments.text("name").value_or("zv"), "--name");
+  const std::string nodeText = arguments.text("nodes").value_or("1,0");
+  const std::size_t comma = nodeText.find(',');
+  if (comma == std::string::npos)
+    throw ToolError(kExitUsage, "--nodes " + nodeText + ": expected two nodes, such as 1,0");
+  options.nodes = {checkedName(nodeText.substr(0, comma), "--nodes"),
+                   checkedName(nodeText.substr(comma + 1), "--nodes")};
+  options.out = arguments.requiredPath("out");
+  options.timeDomain = arguments.timeDomainMode();
+  options.language = arguments.language();
+  if (!options.timeDomain && options.format == "csv")
+    throw ToolError(kExitUsage, "a phasor source exports as --format pwl (its AC and SIN form)");
+  return options;
+}
+
+// The host's phasor as CalOpera gives it: in-phase and quadrature parts.
+int exportPhasor(const ExportOptions& options, SourceCircuit& circuit, OutputFile& file) {
+  const StepValues values = circuit.step(0, kHostStep, 1);
+  const double magnitude = std::hypot(values.current, values.quadrature);
+  const double phase = std::atan2(values.quadrature, values.current) * 180 / std::numbers::pi;
+  // Re{A e^(j(wt + phi))} = A sin(wt + phi + 90 degrees).
+  file.write(sourceHeader(options.zone, circuit.internalResistance(), options.name, options.nodes));
+  file.write("I" + options.name + " " + options.nodes.first + " " + options.nodes.second + " AC " +
+             spiceNumber(magnitude) + " " + spiceNumber(phase) + " SIN(0 " +
+             spiceNumber(magnitude) + " " + spiceNumber(values.frequency) + " 0 0 " +
+             spiceNumber(phase + 90) + ")\n");
+  file.commit();
+  std::printf("zorvanel-host export: %s, amplitude-and-phase mode, to %s\n",
+              displayName(options.zone).c_str(), displayName(options.out).c_str());
+  std::printf("  source    AC %s A at %s degrees, SIN at %s Hz\n", number(magnitude).c_str(),
+              number(phase).c_str(), number(values.frequency).c_str());
+  return kExitOk;
+}
+
+// The largest difference between SIN and CalCompo over two passes of the check grid.
+CheckResult checkSine(const SineForm& sine, const CurrentAt& current, double period) {
+  CheckResult result;
+  const std::int64_t samples = 2 * kCheckSamplesPerPass;
+  for (std::int64_t k = 0; k <= samples; ++k) {
+    const double t = 2 * period * static_cast<double>(k) / static_cast<double>(samples);
+    const double expected = current(t);
+    if (std::isnan(expected)) continue;
+    ++result.samples;
+    const double error = std::fabs(sineValue(sine, t) - expected);
+    if (!(error <= result.maxError)) result.maxError = error, result.at = t;
+  }
+  return result;
+}
+
+void printExportCheck(const CheckResult& check, double span, const char* form) {
+  std::printf("  form      %s\n", form);
+  std::printf(
+      "  check     largest error %s A at t = %s s, against CalCompo at %lld times from 0 "
+      "to %s s\n",
+      number(check.maxError).c_str(), number(check.at).c_str(),
+      static_cast<long long>(check.samples), number(span).c_str());
+}
+
+// The lines of the waveform as PWL or CSV: exact where the pieces are straight.
+void writeLines(const ExportOptions& options, const std::vector<WavePoint>& points, bool repeat,
+                double resistance, OutputFile& file) {
+  if (options.format == "pwl") {
+    file.write(sourceHeader(options.zone, resistance, options.name, options.nodes));
+    file.write(
+        pwlSourceLine(options.name, options.nodes.first, options.nodes.second, points, repeat));
+    return;
+  }
+  file.write("time_s,current_A\n");
+  CsvRow row;
+  for (const WavePoint& point : points) {
+    row.exactTime(point.t);
+    row.value(point.value);
+    file.write(row.finish());
+  }
+}
+
+int exportTimeDomain(const ExportOptions& options, const TZonePar& zone, SourceCircuit& circuit,
+                     OutputFile& file) {
+  const CurrentAt current = [&](double t) { return circuit.calCompo(t, kHostStep, 1); };
+  const PassShape shape = passShape(zone);
+  double peak = 0;
+  for (std::int64_t k = 0; k <= kCheckSamplesPerPass; ++k) {
+    const double value =
+        current(shape.period * static_cast<double>(k) / static_cast<double>(kCheckSamplesPerPass));
+    if (!std::isnan(value)) peak = std::max(peak, std::fabs(value));
+  }
+  const double limit = options.tolerance.value_or(peak > 0 ? 1e-6 * peak : 1e-9);
+  const bool repeat = options.format == "pwl" && shape.endless && !options.passes;
+  const std::string zoneName = displayName(options.zone);
+
+  // A zone that is one sine a pass is SIN itself, exact and endless.
+  if (const std::optional<SineForm> sine = repeat ? sineForm(zone) : std::nullopt) {
+    const CheckResult check = checkSine(*sine, current, shape.period);
+    if (check.maxError <= limit) {
+      file.write(
+          sourceHeader(options.zone, circuit.internalResistance(), options.name, options.nodes));
+      file.write(sinSourceLine(options.name, options.nodes.first, options.nodes.second, *sine));
+      file.commit();
+      std::printf("zorvanel-host export: %s, time-domain mode, SIN to %s\n", zoneName.c_str(),
+                  displayName(options.out).c_str());
+      std::printf("  waveform  a pass lasts %s s, endless cycle\n", number(shape.period).c_str());
+      printExportCheck(check, 2 * shape.period, "SIN, exact: every pass is one sine");
+      return kExitOk;
+    }
+  }
+
+  // Half the tolerance inside: the check grid then sees the lines within the whole of it.
+  const std::vector<WavePoint> pass = passPoints(shape, current, limit / 2, kMaxPoints);
+  const int count = static_cast<int>(options.passes.value_or(1));
+  // Counted before the passes are built: a refusal costs no memory.
+  const std::size_t total = repeat || !shape.endless
+                                ? pass.size() + 2
+                                : (pass.size() - 1) * static_cast<std::size_t>(count) + 1;
+  if (total > kMaxPoints)
+    throw ToolError(kExitUsage, "--passes " + std::to_string(count) + " asks for " +
+                                    std::to_string(total) + " points, more than " +
+                                    std::to_string(kMaxPoints));
+  const std::vector<WavePoint> points = repeat ? pass : repeatedPoints(pass, shape, count);
+  writeLines(options, points, repeat, circuit.internalResistance(), file);
+  const double span =
+      repeat ? 2 * shape.period : (shape.endless ? count : count + 1) * shape.period;
+  const std::int64_t samples = std::min<std::int64_t>(
+      2'000'000,
+      kCheckSamplesPerPass * static_cast<std::int64_t>(std::lround(span / shape.period)));
+  const CheckResult check = checkAgainst(points, repeat ? shape.period : 0, current, span, samples);
+  file.commit();
+
+  const bool pwl = options.format == "pwl";
+  std::printf("zorvanel-host export: %s, time-domain mode, %s to %s\n", zoneName.c_str(),
+              pwl ? (repeat ? "PWL repeated by r=0" : "PWL") : "CSV",
+              displayName(options.out).c_str());
+  std::printf("  waveform  a pass lasts %s s, %s%s\n", number(shape.period).c_str(),
+              shape.endless ? "endless cycle" : "played once",
+              zone.Dfnc[ZV_DFNC_POWER] == 0 ? ", power off (0 throughout)" : "");
+  std::printf("  points    %zu written (%zu per pass), tolerance %s A\n", points.size(),
+              pass.size(), number(limit).c_str());
+  printExportCheck(check, span,
+                   linearPieces(zone)
+                       ? "exact: the waveform is straight between its corners"
+                       : "sampled: the curved pieces split until within the tolerance");
+  if (repeat)
+    std::printf(
+        "  note      ngspice 39 takes r= on voltage sources only: --passes N writes the\n"
+        "            passes out in full for it\n");
+  return kExitOk;
+}
+
+}  // namespace
+
 int runExport(int argc, char** argv) {
   const Arguments arguments("export", argc, argv, 2,
                             {{"format", true},
@@ -60,114 +232,13 @@ int runExport(int argc, char** argv) {
     printExportHelp();
     return kExitOk;
   }
-  arguments.expectPositional(1, "a zone file: zorvanel-host export ZONE --format pwl --out FILE");
-  const std::filesystem::path zonePath = pathFromArgument(arguments.positional()[0]);
-  const std::string format = arguments.required("format");
-  if (format != "pwl" && format != "csv")
-    throw ToolError(kExitUsage, "--format " + format + ": expected pwl or csv");
-  const std::optional<std::int64_t> passes = arguments.wholeNumber("passes", 1, 100'000);
-  const std::optional<double> tolerance = arguments.positiveNumber("tolerance");
-  const std::string name = checkedName(arguments.text("name").value_or("zv"), "--name");
-  const std::string nodeText = arguments.text("nodes").value_or("1,0");
-  const std::size_t comma = nodeText.find(',');
-  if (comma == std::string::npos)
-    throw ToolError(kExitUsage, "--nodes " + nodeText + ": expected two nodes, such as 1,0");
-  const std::pair<std::string, std::string> nodes{
-      checkedName(nodeText.substr(0, comma), "--nodes"),
-      checkedName(nodeText.substr(comma + 1), "--nodes")};
-  const std::filesystem::path out = arguments.requiredPath("out");
-  const bool timeDomain = arguments.timeDomainMode();
-  const std::uint16_t language = arguments.language();
-  if (!timeDomain && format == "csv")
-    throw ToolError(kExitUsage, "a phasor source exports as --format pwl (its AC and SIN form)");
-
-  TZonePar zone = readZoneFile(zonePath);
-  const std::unique_ptr<testhost::HostSession> host = openHost(language);
-  SourceCircuit circuit(*host, zone, timeDomain, language);
-  const double resistance = circuit.internalResistance();
-  OutputFile file(out);
-  const std::string zoneName = displayName(zonePath);
-
-  if (!timeDomain) {
-    // The host's phasor as CalOpera gives it: in-phase and quadrature parts.
-    const StepValues values = circuit.step(0, kHostStep, 1);
-    const double magnitude = std::hypot(values.current, values.quadrature);
-    const double phase = std::atan2(values.quadrature, values.current) * 180 / std::numbers::pi;
-    // Re{A e^(j(wt + phi))} = A sin(wt + phi + 90 degrees).
-    file.write(sourceHeader(zonePath, resistance, name, nodes));
-    file.write("I" + name + " " + nodes.first + " " + nodes.second + " AC " +
-               spiceNumber(magnitude) + " " + spiceNumber(phase) + " SIN(0 " +
-               spiceNumber(magnitude) + " " + spiceNumber(values.frequency) + " 0 0 " +
-               spiceNumber(phase + 90) + ")\n");
-    file.commit();
-    std::printf("zorvanel-host export: %s, amplitude-and-phase mode, to %s\n", zoneName.c_str(),
-                displayName(out).c_str());
-    std::printf("  source    AC %s A at %s degrees, SIN at %s Hz\n", number(magnitude).c_str(),
-                number(phase).c_str(), number(values.frequency).c_str());
-    return kExitOk;
-  }
-
-  const CurrentAt current = [&](double t) { return circuit.calCompo(t, kHostStep, 1); };
-  const PassShape shape = passShape(zone);
-  double peak = 0;
-  for (std::int64_t k = 0; k <= kCheckSamplesPerPass; ++k) {
-    const double value =
-        current(shape.period * static_cast<double>(k) / static_cast<double>(kCheckSamplesPerPass));
-    if (!std::isnan(value)) peak = std::max(peak, std::fabs(value));
-  }
-  const double limit = tolerance.value_or(peak > 0 ? 1e-6 * peak : 1e-9);
-  // Half the tolerance inside: the check grid then sees the lines within the whole of it.
-  const std::vector<WavePoint> pass = passPoints(shape, current, limit / 2, kMaxPoints);
-  const bool repeat = format == "pwl" && shape.endless && !passes;
-  const int count = static_cast<int>(passes.value_or(1));
-  // Counted before the passes are built: a refusal costs no memory.
-  const std::size_t total = repeat || !shape.endless
-                                ? pass.size() + 2
-                                : (pass.size() - 1) * static_cast<std::size_t>(count) + 1;
-  if (total > kMaxPoints)
-    throw ToolError(kExitUsage, "--passes " + std::to_string(count) + " asks for " +
-                                    std::to_string(total) + " points, more than " +
-                                    std::to_string(kMaxPoints));
-  const std::vector<WavePoint> points = repeat ? pass : repeatedPoints(pass, shape, count);
-
-  if (format == "pwl") {
-    file.write(sourceHeader(zonePath, resistance, name, nodes));
-    file.write(pwlSourceLine(name, nodes.first, nodes.second, points, repeat));
-  } else {
-    file.write("time_s,current_A\n");
-    CsvRow row;
-    for (const WavePoint& point : points) {
-      row.exactTime(point.t);
-      row.value(point.value);
-      file.write(row.finish());
-    }
-  }
-  const double span =
-      repeat ? 2 * shape.period : (shape.endless ? count : count + 1) * shape.period;
-  const std::int64_t samples = std::min<std::int64_t>(
-      2'000'000,
-      kCheckSamplesPerPass * static_cast<std::int64_t>(std::lround(span / shape.period)));
-  const CheckResult check = checkAgainst(points, repeat ? shape.period : 0, current, span, samples);
-  file.commit();
-
-  std::printf("zorvanel-host export: %s, time-domain mode, %s to %s\n", zoneName.c_str(),
-              format == "pwl" ? (repeat ? "PWL repeated by r=0" : "PWL") : "CSV",
-              displayName(out).c_str());
-  std::printf("  waveform  a pass lasts %s s, %s%s\n", number(shape.period).c_str(),
-              shape.endless ? "endless cycle" : "played once",
-              zone.Dfnc[ZV_DFNC_POWER] == 0 ? ", power off (0 throughout)" : "");
-  std::printf("  points    %zu written (%zu per pass), tolerance %s A\n", points.size(),
-              pass.size(), number(limit).c_str());
-  std::printf(
-      "  check     largest error %s A at t = %s s, against CalCompo at %lld times from 0 "
-      "to %s s\n",
-      number(check.maxError).c_str(), number(check.at).c_str(),
-      static_cast<long long>(check.samples), number(span).c_str());
-  if (repeat)
-    std::printf(
-        "  note      ngspice 39 takes r= on voltage sources only: --passes N writes the\n"
-        "            passes out in full for it\n");
-  return kExitOk;
+  const ExportOptions options = exportOptions(arguments);
+  TZonePar zone = readZoneFile(options.zone);
+  const std::unique_ptr<testhost::HostSession> host = openHost(options.language);
+  SourceCircuit circuit(*host, zone, options.timeDomain, options.language);
+  OutputFile file(options.out);
+  if (!options.timeDomain) return exportPhasor(options, circuit, file);
+  return exportTimeDomain(options, zone, circuit, file);
 }
 
 // ---- import -----------------------------------------------------------------------------

@@ -170,7 +170,7 @@ double passOf(int scale) {
 std::optional<int> periodsIn(double pass, double period) {
   const double k = pass / period;
   const double whole = std::round(k);
-  if (whole < 1 || std::fabs(k - whole) > kWhole * whole) return std::nullopt;
+  if (whole < 1 || whole > 1e9 || std::fabs(k - whole) > kWhole * whole) return std::nullopt;
   return static_cast<int>(whole);
 }
 
@@ -213,7 +213,7 @@ std::pair<int, Plan> chooseScale(const Planner& planner, std::optional<int> give
   refuse(reason);
 }
 
-std::string tooManySegments(int count, double pass) {
+std::string tooManySegments(long long count, double pass) {
   return std::to_string(count) + " segments in a pass of " + seconds(pass) +
          ", more than a zone's 30";
 }
@@ -243,6 +243,12 @@ Plan pulsePlan(const SpiceSource& s, int scale) {
   } else if (td + pulse > pass) {
     return refused("the pulse ends at " + seconds(td + pulse) +
                    ", beyond the slowest scale's pass of 2 s");
+  }
+  // Counted before any is built: a pass of many periods would take millions.
+  if (const int most = 4 * periods + 1; most > kMaxSegments) {
+    const long long pieces =
+        (td > 0) + static_cast<long long>(periods) * ((tr > 0) + (pw > 0) + (tf > 0) + 1);
+    if (pieces > kMaxSegments) return refused(tooManySegments(pieces, pass));
   }
   SegmentList& list = plan.segments;
   list.level(0, td, v1);
@@ -345,6 +351,9 @@ Plan pwlPlan(const SpiceSource& s, int scale) {
     if (!k)
       return refused("no time scale's pass is a whole number of periods of " + seconds(period));
     plan.period = period;
+    if (static_cast<double>(*k) * static_cast<double>(p.size() - 1) > 2 * kMaxSegments)
+      return refused(tooManySegments(*k * static_cast<long long>(p.size() - 1), pass) +
+                     " (import the list as a table for a point curve)");
     // The delay folds into the pass: the list shifted by td=, a period before it included.
     const double shift = std::fmod(s.delay, period);
     for (int j = -1; j < *k; ++j)

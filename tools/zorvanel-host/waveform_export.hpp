@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,28 @@ struct CheckResult {
 // The lines against CalCompo on a uniform grid of `samples` times over [0, span].
 [[nodiscard]] CheckResult checkAgainst(const std::vector<WavePoint>& points, double period,
                                        const CurrentAt& current, double span, std::int64_t samples);
+
+// A zone whose every pass is one sine: the SPICE SIN(offset amplitude frequency 0 0
+// phase) of the current, the generator sense included.
+struct SineForm {
+  double offset = 0, amplitude = 0, frequency = 0, phaseDegrees = 0;
+};
+
+// The zone's sine when it is on, in endless cycle, and every segment the walk reaches is
+// g·Sin((a·X + b)^1) + h of the same a, g and h, with a whole number of periods a pass;
+// the caller checks the form against CalCompo before it trusts it.
+[[nodiscard]] std::optional<SineForm> sineForm(const TZonePar& zone);
+
+// SIN's value at t, as ngspice computes it.
+[[nodiscard]] double sineValue(const SineForm& sine, double t);
+
+// Whether the current is straight between the corners of passShape: a point curve, or
+// segments that are each a level or a line (no function, powers 0 or 1).
+[[nodiscard]] bool linearPieces(const TZonePar& zone);
+
+// `I<name> <plus> <minus> SIN(vo va freq 0 0 phase)`.
+[[nodiscard]] std::string sinSourceLine(std::string_view name, std::string_view plus,
+                                        std::string_view minus, const SineForm& sine);
 
 // A SPICE identifier we write into a netlist: letters, digits and underscores only.
 [[nodiscard]] bool isSafeSpiceName(std::string_view name);
