@@ -119,9 +119,12 @@ std::vector<double> breakpointTimes(const PassShape& shape, const CurrentAt& cur
   corners.push_back(shape.period);
   std::vector<double> times;
   for (const double corner : corners) {
+    // A jump is a change across the corner beyond what the slopes on either side make.
     const double before = current(corner - jumpWidth / 2);
     const double after = current(corner + jumpWidth / 2);
-    const bool jump = !(std::fabs(after - before) <= tolerance);
+    const double slopes = std::fabs(before - current(corner - jumpWidth)) +
+                          std::fabs(current(corner + jumpWidth) - after);
+    const bool jump = !(std::fabs(after - before) <= tolerance + 2 * slopes);
     if (jump && corner - jumpWidth > 0) times.push_back(corner - jumpWidth);
     times.push_back(corner);
     if (jump && corner + jumpWidth < shape.period) times.push_back(corner + jumpWidth);
