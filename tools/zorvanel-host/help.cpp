@@ -236,7 +236,7 @@ void printImportHelp() {
       "or 2u). A non-number, a time before 0 or before the one above, a last time past a\n"
       "pass (2 s at the slowest scale) and a current beyond 5 divisions of the amplitude\n"
       "scale either side (25 A at the largest) are refused with the line named, and\n"
-      "nothing is written.\n"
+      "nothing is written; so is a table larger than 8 MB, before it is read.\n"
       "\n"
       "  --time-scale I       0 (0.2 s per division) to 17 (0.5 us); by default the fastest\n"
       "                       whose pass of 10 divisions holds the table\n"

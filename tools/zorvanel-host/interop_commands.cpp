@@ -30,7 +30,9 @@ namespace {
 // Check-grid times per pass, and the most the export writes.
 constexpr std::int64_t kCheckSamplesPerPass = 20'000;
 constexpr std::size_t kMaxPoints = 2'000'000;
-constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
+// A table's rows take six times its text at the most (a row of "0,0" is 24 bytes): 8 MB
+// keeps a refused or read table well within 100 MB.
+constexpr std::size_t kMaxTableBytes = std::size_t{8} << 20;
 
 std::string sourceHeader(const std::filesystem::path& zonePath, double resistance,
                          const std::string& name,

@@ -26,8 +26,7 @@ std::string readText(const std::filesystem::path& path, const char* what, std::s
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   const auto tooLarge = [&] {
     return ToolError(kExitBadInput, std::string("the ") + what + " " + displayName(path) +
-                                        " is larger than " + std::to_string(maxBytes >> 20) +
-                                        " MB");
+                                        " is larger than " + std::to_string(maxBytes) + " bytes");
   };
   if (!error && size > maxBytes) throw tooLarge();
   std::string text;

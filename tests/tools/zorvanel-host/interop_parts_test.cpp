@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "interop_common.hpp"
 #include "ngspice_netlist.hpp"
 #include "spice_sources.hpp"
 #include "tool_error.hpp"
@@ -14,6 +17,21 @@
 
 namespace zorvanel::hosttool {
 namespace {
+
+TEST(ReadText, AFileLargerThanItsLimitIsRefusedBeforeItIsRead) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / "zorvanel_read_text_limit.txt";
+  std::ofstream(path, std::ios::binary) << std::string(2048, 'x');
+  EXPECT_EQ(readText(path, "table", 2048).size(), 2048u);
+  try {
+    (void)readText(path, "table", 2047);
+    ADD_FAILURE() << "read past its limit";
+  } catch (const ToolError& error) {
+    EXPECT_EQ(error.code(), kExitBadInput);
+    EXPECT_NE(std::string(error.what()).find("is larger than"), std::string::npos);
+  }
+  std::filesystem::remove(path);
+}
 
 TEST(Netlist, ElementsJoinTheirNodesOutsideSubcircuitsAndControlBlocks) {
   const std::vector<std::string> lines = netlistLines(
