@@ -405,10 +405,11 @@ TEST_F(Interop, ExportOfTooManyPassesIsRefusedBeforeItTakesMemory) {
 TEST_F(Interop, ImportedSpiceStatementsFollowNgspicesOwnSource) {
   struct Case {
     std::string name, statement;
-    double span;  // three periods; the exponential's three passes of 20 ms
+    double span;  // three periods; three passes of a form played once
   };
   const std::vector<Case> cases{
       {"pulse", "PULSE(0 1 1m 10u 10u 2m 5m)", 15e-3},
+      {"pulse_count", "PULSE(0 1 1m 10u 10u 1m 3m 2)", 30e-3},  // two pulses in a pass of 10 ms
       {"sin", "SIN(0 2 50 0 0 30)", 60e-3},
       {"exp", "EXP(0 1 0 1m 2m 1m)", 60e-3},
       {"pwl", "PWL(0 0 1m 1 2m 1 3m -0.5 4m 0) r=0", 12e-3},

@@ -68,7 +68,9 @@ double argument(const SpiceSource& s, std::size_t i, double fallback) {
 double pulseValue(const SpiceSource& s, double t) {
   const double v1 = s.args[0], v2 = s.args[1], td = argument(s, 2, 0), tr = argument(s, 3, 0),
                tf = argument(s, 4, 0), pw = argument(s, 5, HUGE_VAL), per = argument(s, 6, 0);
+  const double np = argument(s, 7, 0);  // the number of pulses, 0 for no end
   double time = t - td;
+  if (np > 0 && per > 0 && time > np * per) return v1;
   if (per > 0 && time > per) time -= per * std::floor(time / per);
   if (time <= 0 || time >= tr + pw + tf) return v1;
   if (time >= tr && time <= tr + pw) return v2;
@@ -228,8 +230,17 @@ Plan pulsePlan(const SpiceSource& s, int scale) {
   const double pulse = tr + pw + tf;
   Plan plan;
   plan.segments = SegmentList(waveform::timeScaleSeconds(scale), pass);
+  const double np = argument(s, 7, 0);
   int periods = 1;
-  if (per > 0) {
+  if (per > 0 && np > 0) {
+    // A count of pulses: played once, all of them in the pass.
+    if (np != std::floor(np) || np > kMaxSegments)
+      return refused("a count of " + number(np) + " pulses is not a whole number up to 30");
+    if (td + (np - 1) * per + pulse > pass)
+      return refused("the pulses end at " + seconds(td + (np - 1) * per + pulse) +
+                     ", beyond the slowest scale's pass of 2 s");
+    periods = static_cast<int>(np);
+  } else if (per > 0) {
     if (per > passOf(0))
       return refused("a period of " + seconds(per) + " is beyond the slowest scale's pass of 2 s");
     const std::optional<int> k = periodsIn(pass, per);
@@ -257,10 +268,11 @@ Plan pulsePlan(const SpiceSource& s, int scale) {
     list.line(start, v1, start + tr, v2);
     list.level(start + tr, start + tr + pw, v2);
     list.line(start + tr + pw, v2, start + pulse, v1);
-    list.level(start + pulse, per > 0 ? start + per : pass, v1);
+    const bool last = j + 1 == periods;
+    list.level(start + pulse, per > 0 && !(np > 0 && last) ? start + per : pass, v1);
   }
   if (list.count() > kMaxSegments) return refused(tooManySegments(list.count(), pass));
-  if (per <= 0 && v1 != 0)
+  if (plan.period == 0 && v1 != 0)
     plan.note =
         "played once: after the pass the zone gives 0 A, the statement " + number(v1) + " A";
   return plan;
