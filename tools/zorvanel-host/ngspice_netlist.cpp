@@ -173,7 +173,7 @@ std::optional<TranLine> tranLine(const std::vector<std::string>& lines) {
     TranLine tran{i};
     double* fields[] = {&tran.step, &tran.stop, &tran.start, &tran.maxStep};
     for (std::size_t k = 1; k < words.size() && k <= 4; ++k) {
-      const std::optional<double> value = spiceValue(words[k]);
+      const std::optional<double> value = parseSpiceNumber(words[k]);
       if (!value) break;  // "uic" and the like
       *fields[k - 1] = *value;
     }

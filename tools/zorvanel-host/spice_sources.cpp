@@ -46,7 +46,7 @@ std::vector<std::string> words(std::string_view text) {
 }
 
 double numberOf(const std::string& word, const std::string& form) {
-  const std::optional<double> value = spiceValue(word);
+  const std::optional<double> value = parseSpiceNumber(word);
   if (!value) refuse("\"" + word + "\" in " + form + "(...) is not a number");
   return *value;
 }

@@ -39,6 +39,54 @@ std::optional<double> plainNumber(std::string_view field) {
   return value;
 }
 
+// A SPICE number: a plain number, then a scale factor (t g meg k m u n p f, any case) and
+// any letters after it, which SPICE takes as a unit.
+std::optional<double> spiceValue(std::string_view token) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+  if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
+  std::string rest(end, token.data() + token.size());
+  for (char& c : rest) c = lower(c);
+  if (!std::all_of(rest.begin(), rest.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+    return std::nullopt;
+  double scale = 1;
+  if (rest.starts_with("meg"))
+    scale = 1e6;
+  else if (rest.starts_with("mil"))
+    scale = 25.4e-6;
+  else if (!rest.empty()) {
+    switch (rest.front()) {
+      case 't':
+        scale = 1e12;
+        break;
+      case 'g':
+        scale = 1e9;
+        break;
+      case 'k':
+        scale = 1e3;
+        break;
+      case 'm':
+        scale = 1e-3;
+        break;
+      case 'u':
+        scale = 1e-6;
+        break;
+      case 'n':
+        scale = 1e-9;
+        break;
+      case 'p':
+        scale = 1e-12;
+        break;
+      case 'f':
+        scale = 1e-15;
+        break;
+      default:
+        break;  // a unit alone ("s", "a")
+    }
+  }
+  return value * scale;
+}
+
 std::vector<TableRow> parsePwl(std::string_view text, std::size_t start, const std::string& name) {
   std::vector<TableRow> rows;
   int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + start, '\n'));
@@ -125,52 +173,6 @@ std::vector<TableRow> parseCsv(std::string_view text, const std::string& name) {
 }
 
 }  // namespace
-
-std::optional<double> spiceValue(std::string_view token) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-  if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
-  std::string rest(end, token.data() + token.size());
-  for (char& c : rest) c = lower(c);
-  if (!std::all_of(rest.begin(), rest.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
-    return std::nullopt;
-  double scale = 1;
-  if (rest.starts_with("meg"))
-    scale = 1e6;
-  else if (rest.starts_with("mil"))
-    scale = 25.4e-6;
-  else if (!rest.empty()) {
-    switch (rest.front()) {
-      case 't':
-        scale = 1e12;
-        break;
-      case 'g':
-        scale = 1e9;
-        break;
-      case 'k':
-        scale = 1e3;
-        break;
-      case 'm':
-        scale = 1e-3;
-        break;
-      case 'u':
-        scale = 1e-6;
-        break;
-      case 'n':
-        scale = 1e-9;
-        break;
-      case 'p':
-        scale = 1e-12;
-        break;
-      case 'f':
-        scale = 1e-15;
-        break;
-      default:
-        break;  // a unit alone ("s", "a")
-    }
-  }
-  return value * scale;
-}
 
 std::vector<TableRow> parseTable(std::string_view text, const std::string& name) {
   std::string folded(text);
@@ -272,6 +274,10 @@ PointCurve pointCurveOf(const std::vector<TableRow>& rows, std::optional<int> ti
   // Column 0 is where a pass ends up (the module leads the curve back to it): never empty.
   if (zone.Dpt[0] == waveform::kMissingValue) zone.Dpt[0] = 0;
   return curve;
+}
+
+std::optional<double> parseSpiceNumber(std::string_view token) {
+  return spiceValue(token);
 }
 
 }  // namespace zorvanel::hosttool
