@@ -197,18 +197,20 @@ double textWidthAtFullSize(const std::string& utf8) {
 void drawText(cairo_t* cr, const std::string& utf8, double x, double y, double w, double h,
               Alignment alignment, Colour colour, const TextStyle& style) {
   if (utf8.empty()) return;
-  const double room = std::max(w - 2 * kTextMargin, 1.0);
+  const double room = std::max(w - 2 * style.margin, 1.0);
   const TextFit fit = fitOn(cr, utf8, room, style);
   warnMissing(fit.missing);
   cairo().save(cr);
-  cairo().rectangle(cr, x, y, w, h);
+  // Never past the box's sides; above and below, the marks of tall scripts (Devanagari's
+  // vowel signs) may reach a little beyond a low box.
+  cairo().rectangle(cr, x, y - h / 2.0, w, 2.0 * h);
   cairo().clip(cr);
   cairo().set_source_rgb(cr, redOf(colour) / 255.0, greenOf(colour) / 255.0,
                          blueOf(colour) / 255.0);
   const auto leftFor = [&](double width) {
-    if (alignment == Alignment::Right) return x + w - kTextMargin - width;
+    if (alignment == Alignment::Right) return x + w - style.margin - width;
     if (alignment == Alignment::Center) return x + (w - width) / 2.0;
-    return x + kTextMargin;
+    return x + style.margin;
   };
   if (pango().loaded) {
     const Layout layout = layoutOf(cr, utf8, fit.size);
@@ -241,7 +243,7 @@ void drawText(cairo_t* cr, const std::string& utf8, double x, double y, double w
 
 TextFit fitControlText(const Control& c, std::u16string_view text) {
   const ControlTextBox box = controlTextBox(c);
-  return fitText(shownText(text), std::max(box.width - 2 * kTextMargin, 1.0), box.style);
+  return fitText(shownText(text), std::max(box.width - 2 * box.style.margin, 1.0), box.style);
 }
 
 std::string_view textMetricsName() {

@@ -15,10 +15,10 @@
 
 namespace zorvanel::toolkit {
 
-inline constexpr double kTextSize = 11.0;      // pixels: every window text at its full size
-inline constexpr double kCaptionFloor = 8.0;   // a caption shrinks no further, then is cut
-inline constexpr double kFieldFloor = 6.0;     // a masked field's text is never cut above this
-inline constexpr double kTextMargin = 2.0;     // left free on each side of a text's box
+inline constexpr double kTextSize = 11.0;     // pixels: every window text at its full size
+inline constexpr double kCaptionFloor = 8.0;  // a caption shrinks no further, then is cut
+inline constexpr double kFieldFloor = 6.0;    // a masked field's text is never cut above this
+inline constexpr double kTextMargin = 2.0;    // left free on each side of most texts' boxes
 
 // How a text too wide for its box at the floor size gives way.
 enum class Overflow {
@@ -29,6 +29,7 @@ enum class Overflow {
 struct TextStyle {
   double floor = kCaptionFloor;
   Overflow overflow = Overflow::EndEllipsis;
+  double margin = kTextMargin;  // left free on each side
 };
 
 // Whether Pango on Cairo could be loaded (libpangocairo-1.0.so.0).
@@ -38,10 +39,10 @@ bool pangoLoaded();
 // have no font; null (the default) keeps it quiet.
 void setTextWarnings(std::ostream* errors);
 
-// How `utf8` fits a box `room` pixels wide (its margins already taken off).
+// How `utf8` fits a box `room` pixels wide (the style's margins already taken off).
 TextFit fitText(const std::string& utf8, double room, const TextStyle& style);
 
-// Writes `utf8` in the box (x, y, w, h) less its margins, vertically centred, aligned as
+// Writes `utf8` in the box (x, y, w, h) less the style's margins, vertically centred, aligned as
 // asked, at the size that fits it (fitText), never drawn outside the box.
 void drawText(cairo_t* cr, const std::string& utf8, double x, double y, double w, double h,
               Alignment alignment, Colour colour, const TextStyle& style = {});

@@ -96,7 +96,8 @@ ControlTextBox controlTextBox(const Control& c) {
   constexpr TextStyle field{kCaptionFloor, Overflow::StartEllipsis};
   switch (c.kind) {
     case ControlKind::Label:
-      return {0, 0, w, h, c.alignment, {}};
+      // As a static text: from the label's very edge.
+      return {0, 0, w, h, c.alignment, {kCaptionFloor, Overflow::EndEllipsis, 0.0}};
     case ControlKind::Edit:
       return {1, 0, w - 2, h, c.alignment, field};
     case ControlKind::MaskEdit:
@@ -229,8 +230,8 @@ void drawControl(cairo_t* cr, const Control& c) {
       if (!caption.empty()) {
         // The frame is broken behind the caption only.
         const ControlTextBox box = controlTextBox(c);
-        const TextFit fit = fitText(caption, box.width - 2 * kTextMargin, box.style);
-        const double shown = std::min(fit.width + 2 * kTextMargin, box.width);
+        const TextFit fit = fitText(caption, box.width - 2 * box.style.margin, box.style);
+        const double shown = std::min(fit.width + 2 * box.style.margin, box.width);
         fillBox(cr, x + box.x, y + box.y, shown, box.height, c.colour);
         textInBox(cr, caption, x + box.x, y + box.y, shown, box.height, box.alignment, ink,
                   box.style);
