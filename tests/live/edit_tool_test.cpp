@@ -3,7 +3,7 @@
 // validate it, and the zone written is the one a UI script doing the same gives. In each
 // language whose script Latin fonts lack, the window draws from font files that hold it
 // (the files the process has mapped); every window is photographed and closed by Escape,
-// which validates nothing: exit 4, no zone.
+// which validates nothing: exit 4, no zone. Without any font it still runs, and says so.
 //   edit_tool_test LANGUAGE...   (under tools/xvfb.sh --run BUILD_DIR)
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -64,7 +64,8 @@ std::string tableText(std::uint16_t language, std::uint32_t number) {
 // One run of the tool, its output in files.
 class Tool {
  public:
-  Tool(const std::vector<std::string>& arguments, const std::filesystem::path& directory)
+  Tool(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
+       const std::vector<std::pair<std::string, std::string>>& environment = {})
       : directory_(directory) {
     std::filesystem::create_directories(directory);
     pid_ = fork();
@@ -74,6 +75,7 @@ class Tool {
       dup2(out, 1);
       dup2(err, 2);
       if (chdir(directory.c_str()) != 0) _exit(127);
+      for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
       std::vector<char*> argv;
       std::string tool = ZORVANEL_HOST_TOOL;
       argv.push_back(tool.data());
@@ -121,12 +123,13 @@ class Tool {
 // The tool's editor window, driven by xdotool, with the display's redraw handshake.
 class Window {
  public:
-  explicit Window(const Tool& tool) : x_(XOpenDisplay(nullptr)) {
+  explicit Window(const Tool& tool, const std::string& className = "TFenCouElec")
+      : x_(XOpenDisplay(nullptr)) {
     const auto until = std::chrono::steady_clock::now() + kPatience;
     while (x_ != nullptr && window_ == 0 && std::chrono::steady_clock::now() < until) {
       const Output found =
           shell("xdotool search --onlyvisible --pid " + std::to_string(tool.pid()) +
-                " --classname TFenCouElec 2>/dev/null");
+                " --classname " + className + " 2>/dev/null");
       window_ = std::strtoul(found.text.c_str(), nullptr, 10);
       if (window_ == 0) std::this_thread::sleep_for(50ms);
     }
@@ -243,13 +246,15 @@ struct Case {
   std::uint16_t number;
   const char* code;     // the tool's --lang and the screenshot's name
   const char* fontTag;  // fontconfig's tag of the script's language; "" for Latin ones
+  bool dialog;          // the dialog photographed too
 };
 std::vector<Case> gCases;
 
 const Case* caseOf(std::uint16_t number) {
-  static const Case all[] = {{17, "ja", "ja"}, {4, "zh", "zh-cn"}, {57, "hi", "hi"},
-                             {1, "ar", "ar"},  {13, "he", "he"},   {25, "ru", "ru"},
-                             {12, "fr", ""},   {7, "de", ""},      {9, "en", ""}};
+  static const Case all[] = {
+      {17, "ja", "ja", false}, {4, "zh", "zh-cn", false}, {57, "hi", "hi", false},
+      {1, "ar", "ar", true},   {13, "he", "he", false},   {25, "ru", "ru", false},
+      {12, "fr", "", true},    {7, "de", "", true},       {9, "en", "", false}};
   for (const Case& c : all)
     if (c.number == number) return &c;
   return nullptr;
@@ -296,6 +301,7 @@ TEST(EditTool, OpensTheEditorForAPersonWhoBuildsATriangleAndValidates) {
   EXPECT_EQ(zone, expected) << "the zone differs from the scripted one";
 }
 
+// (French, German and Arabic: the dialog too.)
 TEST(EditTool, EachLanguageDrawsFromFontsOfItsScriptAndEscapeClosesUnvalidated) {
   ASSERT_FALSE(gCases.empty()) << "no language given";
   for (const Case& c : gCases) {
@@ -321,7 +327,39 @@ TEST(EditTool, EachLanguageDrawsFromFontsOfItsScriptAndEscapeClosesUnvalidated) 
     EXPECT_EQ(tool.finished(), 4) << tool.errors();
     EXPECT_NE(tool.errors().find("not written"), std::string::npos) << tool.errors();
     EXPECT_FALSE(std::filesystem::exists(directory / "z.zone"));
+    if (!c.dialog) continue;
+    // The amplitude-and-phase dialog, the same way.
+    Tool phasor({"edit", "--mode", "phasor", "--lang", c.code, "--out", "p.zone"},
+                directory / "dialog");
+    Window d(phasor, "TFenTpsElec");
+    ASSERT_TRUE(d.found()) << "no dialog appeared: " << phasor.errors();
+    ASSERT_TRUE(d.screenshot(gOut / ("dialog-linux-" + std::string(c.code) + ".png")));
+    ASSERT_TRUE(d.last("key Escape"));
+    EXPECT_EQ(phasor.finished(), 4) << phasor.errors();
+    EXPECT_FALSE(std::filesystem::exists(directory / "dialog" / "p.zone"));
   }
+}
+
+// With no font at all (fontconfig given an empty configuration) the window still opens and
+// closes, and one line says why its texts are boxes.
+TEST(EditTool, WithoutAnyFontTheWindowStillRunsAndSaysSo) {
+  const std::filesystem::path directory = gOut / "no-fonts";
+  std::filesystem::remove_all(directory);
+  std::filesystem::create_directories(directory / "fonts");
+  {
+    std::ofstream config(directory / "fonts.conf");
+    config << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << (directory / "fonts").string()
+           << "</dir><cachedir>" << (directory / "cache").string() << "</cachedir></fontconfig>\n";
+  }
+  Tool tool({"edit", "--lang", "ja", "--out", "z.zone"}, directory,
+            {{"FONTCONFIG_FILE", (directory / "fonts.conf").string()}});
+  Window w(tool);
+  ASSERT_TRUE(w.found()) << "no editor window appeared: " << tool.errors();
+  ASSERT_TRUE(w.last("key Escape"));
+  EXPECT_EQ(tool.finished(), 4) << tool.errors();
+  EXPECT_NE(tool.errors().find("zorvanel: no installed font holds some characters"),
+            std::string::npos)
+      << tool.errors();
 }
 
 }  // namespace
