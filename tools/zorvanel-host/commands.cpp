@@ -184,9 +184,8 @@ int runEdit(int argc, char** argv) {
     validated = components[0].RLgPtr == sizeof(TZonePar);
   }
   if (!validated)
-    throw ToolError(kExitNotValidated,
-                    "the window closed without being validated (" + drivenBy + "); " +
-                        displayName(out) + " not written");
+    throw ToolError(kExitNotValidated, "the window closed without being validated (" + drivenBy +
+                                           "); " + displayName(out) + " not written");
   if (components[0].RPtr != reinterpret_cast<std::uintptr_t>(&zone))
     throw ToolError(kExitLibrary, "the validated component is not linked to its zone");
   TZonePar checked{};
