@@ -66,7 +66,7 @@ void printHelp() {
       "a host's transient loop would, and show its texts.\n"
       "\n"
       "Usage:\n"
-      "  zorvanel-host edit --script FILE --out ZONE [--zone EXISTING] [--mode M] [--lang L]\n"
+      "  zorvanel-host edit [--script FILE] --out ZONE [--zone EXISTING] [--mode M] [--lang L]\n"
       "  zorvanel-host simulate ZONE --t-end T --step H --csv OUT [--png PLOT] [--m M]\n"
       "                [--mode M] [--load OHMS] [--lang L] [--progress]\n"
       "  zorvanel-host info ZONE [--mode M] [--lang L]\n"
@@ -79,7 +79,7 @@ void printHelp() {
       "  zorvanel-host [COMMAND] --help\n"
       "\n"
       "  edit      places a new source (MakeCompo) or edits a stored one (ChangeCompo),\n"
-      "            the window driven by a UI script, and writes the validated zone\n"
+      "            in its window (for you, or driven by a UI script), and writes the zone\n"
       "  simulate  InitParCompo, then CalCompo and CalOpera at every time step; writes the\n"
       "            current per step as CSV%s and prints a summary\n"
       "  info      the InfoCompo and PrintCompo texts of a stored source\n"
@@ -100,7 +100,7 @@ void printHelp() {
 
 void printEditHelp() {
   std::printf(
-      "zorvanel-host edit --script FILE --out ZONE [--zone EXISTING] [--mode time|phasor]\n"
+      "zorvanel-host edit [--script FILE] --out ZONE [--zone EXISTING] [--mode time|phasor]\n"
       "                   [--lang CODE]\n"
       "\n"
       "Places a new current source (MakeCompo, on a zeroed 2976-byte zone) or, with --zone,\n"
@@ -110,6 +110,9 @@ void printEditHelp() {
       "through ZORVANEL_UI_SCRIPT (docs/UI-SCRIPT.md lists the script lines). When the\n"
       "script validates the window, the zone is checked and written to ZONE; EXISTING is\n"
       "never changed (ZONE may name the same file: it is replaced whole).\n"
+      "Without --script the window opens for you (on Linux on the X display of DISPLAY):\n"
+      "the zone is written when you validate it; closing it (close box, Escape, Cancel)\n"
+      "writes nothing and exits with 4. With no display, edit says so and stops (exit 2).\n"
       "\n"
       "  --script FILE    the UI script (UTF-8 text, one command a line)\n"
       "  --out ZONE       where the validated zone goes\n"
