@@ -123,9 +123,13 @@ class Tool {
 // The tool's editor window, driven by xdotool, with the display's redraw handshake.
 class Window {
  public:
-  explicit Window(const Tool& tool, const std::string& className = "TFenCouElec")
-      : x_(XOpenDisplay(nullptr)) {
+  explicit Window(const Tool& tool, const std::string& className = "TFenCouElec") : x_(nullptr) {
     const auto until = std::chrono::steady_clock::now() + kPatience;
+    // A busy server may refuse a connection for a moment: try again within the patience.
+    while (x_ == nullptr && std::chrono::steady_clock::now() < until) {
+      x_ = XOpenDisplay(nullptr);
+      if (x_ == nullptr) std::this_thread::sleep_for(50ms);
+    }
     while (x_ != nullptr && window_ == 0 && std::chrono::steady_clock::now() < until) {
       const Output found =
           shell("xdotool search --onlyvisible --pid " + std::to_string(tool.pid()) +
