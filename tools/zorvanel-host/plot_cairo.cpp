@@ -82,21 +82,12 @@ cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned in
   }
 }
 
-}  // namespace
+// The value range over every series; a flat trace gets a range around its value.
+struct ValueRange {
+  double low, high;
+};
 
-void writePlot(const PlotRequest& request, OutputFile& file) {
-  // Declared first: released after the surface and the context.
-  const FontCaches caches;
-  const std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface(
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight), &cairo_surface_destroy);
-  const std::unique_ptr<cairo_t, void (*)(cairo_t*)> context(cairo_create(surface.get()),
-                                                             &cairo_destroy);
-  cairo_t* cr = context.get();
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-
-  // The value range over every series; a flat trace gets a range around its value.
+ValueRange valueRange(const PlotRequest& request) {
   double low = INFINITY, high = -INFINITY;
   for (const PlotSeries& series : request.series)
     for (const PlotTrace::Column& column : series.trace->columns())
@@ -111,20 +102,26 @@ void writePlot(const PlotRequest& request, OutputFile& file) {
     high += half;
   }
   const double pad = (high - low) * 0.05;
-  low -= pad;
-  high += pad;
+  return {low - pad, high + pad};
+}
 
-  const auto xOf = [&](double t) { return kLeft + t / request.tEnd * kPlotWidth; };
-  const auto yOf = [&](double v) { return kTop + (high - v) / (high - low) * kPlotHeight; };
+// Where the plot's times and values fall on the picture.
+struct Frame {
+  double tEnd;
+  ValueRange range;
+  [[nodiscard]] double x(double t) const { return kLeft + t / tEnd * kPlotWidth; }
+  [[nodiscard]] double y(double v) const {
+    return kTop + (range.high - v) / (range.high - range.low) * kPlotHeight;
+  }
+};
 
-  // Grid and tick labels.
-  const AxisTicks timeTicks = axisTicks(0, request.tEnd, 10);
-  const AxisTicks valueTicks = axisTicks(low, high, 8);
+void drawGrid(cairo_t* cr, const Frame& frame, const AxisTicks& timeTicks,
+              const AxisTicks& valueTicks) {
   cairo_set_font_size(cr, 12);
   cairo_set_line_width(cr, 1);
   for (int i = 0; i < timeTicks.count; ++i) {
     const double t = timeTicks.first + i * timeTicks.spacing;
-    const double x = std::round(xOf(t)) + 0.5;
+    const double x = std::round(frame.x(t)) + 0.5;
     cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
     cairo_move_to(cr, x, kTop);
     cairo_line_to(cr, x, kTop + kPlotHeight);
@@ -137,7 +134,7 @@ void writePlot(const PlotRequest& request, OutputFile& file) {
   }
   for (int i = 0; i < valueTicks.count; ++i) {
     const double v = valueTicks.first + i * valueTicks.spacing;
-    const double y = std::round(yOf(v)) + 0.5;
+    const double y = std::round(frame.y(v)) + 0.5;
     const bool zero = std::fabs(v) < valueTicks.spacing * 1e-6;
     cairo_set_source_rgb(cr, zero ? 0.55 : 0.88, zero ? 0.55 : 0.88, zero ? 0.55 : 0.88);
     cairo_move_to(cr, kLeft, y);
@@ -149,27 +146,30 @@ void writePlot(const PlotRequest& request, OutputFile& file) {
     cairo_stroke(cr);
     showText(cr, tickLabel(v, valueTicks), kLeft - 8, y, 1, 0.5);
   }
+}
 
-  // Where each pass begins: dashed, named.
-  if (request.marks.size() <= 40) {
-    const double dash[] = {6, 4};
-    for (const PlotRequest::Mark& mark : request.marks) {
-      const double x = std::round(xOf(mark.time)) + 0.5;
-      cairo_set_source_rgb(cr, 0.45, 0.45, 0.75);
-      if (mark.time > 0) {
-        cairo_set_dash(cr, dash, 2, 0);
-        cairo_move_to(cr, x, kTop);
-        cairo_line_to(cr, x, kTop + kPlotHeight);
-        cairo_stroke(cr);
-        cairo_set_dash(cr, nullptr, 0, 0);
-      }
-      cairo_set_font_size(cr, 11);
-      showText(cr, mark.label, x + 4, kTop + 4, 0, 1);
+// Where each pass begins: dashed, named.
+void drawMarks(cairo_t* cr, const Frame& frame, const PlotRequest& request) {
+  if (request.marks.size() > 40) return;
+  const double dash[] = {6, 4};
+  for (const PlotRequest::Mark& mark : request.marks) {
+    const double x = std::round(frame.x(mark.time)) + 0.5;
+    cairo_set_source_rgb(cr, 0.45, 0.45, 0.75);
+    if (mark.time > 0) {
+      cairo_set_dash(cr, dash, 2, 0);
+      cairo_move_to(cr, x, kTop);
+      cairo_line_to(cr, x, kTop + kPlotHeight);
+      cairo_stroke(cr);
+      cairo_set_dash(cr, nullptr, 0, 0);
     }
+    cairo_set_font_size(cr, 11);
+    showText(cr, mark.label, x + 4, kTop + 4, 0, 1);
   }
+}
 
-  // The traces: in each pixel column the span of the values met there, joined to the last
-  // value of the column before.
+// The traces: in each pixel column the span of the values met there, joined to the last
+// value of the column before.
+void drawTraces(cairo_t* cr, const Frame& frame, const PlotRequest& request) {
   cairo_rectangle(cr, kLeft, kTop, kPlotWidth, kPlotHeight);
   cairo_save(cr);
   cairo_clip(cr);
@@ -184,19 +184,45 @@ void writePlot(const PlotRequest& request, OutputFile& file) {
       if (!column.used) continue;
       const double x = kLeft + static_cast<double>(i) + 0.5;
       if (started)
-        cairo_line_to(cr, x, yOf(column.first));
+        cairo_line_to(cr, x, frame.y(column.first));
       else
-        cairo_move_to(cr, x, yOf(column.first));
+        cairo_move_to(cr, x, frame.y(column.first));
       started = true;
-      cairo_line_to(cr, x, yOf(column.min));
-      cairo_line_to(cr, x, yOf(column.max));
-      cairo_line_to(cr, x, yOf(column.last));
+      cairo_line_to(cr, x, frame.y(column.min));
+      cairo_line_to(cr, x, frame.y(column.max));
+      cairo_line_to(cr, x, frame.y(column.last));
     }
     cairo_stroke(cr);
   }
   cairo_restore(cr);
+}
 
-  // Frame, titles and legend.
+void drawLegend(cairo_t* cr, const PlotRequest& request) {
+  if (request.series.size() < 2 && !request.legendAlways) return;
+  cairo_set_font_size(cr, 12);
+  double x = kLeft + kPlotWidth - 10;
+  for (std::size_t s = request.series.size(); s-- > 0;) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, request.series[s].name.c_str(), &extents);
+    x -= extents.x_advance;
+    const Colour colour = kSeriesColours[s % kSeriesColours.size()];
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, x - 28, kTop + kPlotHeight - 24, extents.x_advance + 32, 20);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    showText(cr, request.series[s].name, x, kTop + kPlotHeight - 14, 0, 0.5);
+    cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
+    cairo_set_line_width(cr, 3);
+    cairo_move_to(cr, x - 24, kTop + kPlotHeight - 14);
+    cairo_line_to(cr, x - 6, kTop + kPlotHeight - 14);
+    cairo_stroke(cr);
+    x -= 40;
+  }
+}
+
+// Frame, titles and legend.
+void drawFrame(cairo_t* cr, const PlotRequest& request, const AxisTicks& timeTicks,
+               const AxisTicks& valueTicks) {
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_set_line_width(cr, 1);
   cairo_rectangle(cr, kLeft + 0.5, kTop + 0.5, kPlotWidth, kPlotHeight);
@@ -211,36 +237,43 @@ void writePlot(const PlotRequest& request, OutputFile& file) {
   showText(cr, request.valueName + " (" + valueTicks.prefix + request.valueUnit + ")", 0, 0, 0.5,
            0.5);
   cairo_restore(cr);
-  if (request.series.size() > 1) {
-    cairo_set_font_size(cr, 12);
-    double x = kLeft + kPlotWidth - 10;
-    for (std::size_t s = request.series.size(); s-- > 0;) {
-      cairo_text_extents_t extents;
-      cairo_text_extents(cr, request.series[s].name.c_str(), &extents);
-      x -= extents.x_advance;
-      const Colour colour = kSeriesColours[s % kSeriesColours.size()];
-      cairo_set_source_rgb(cr, 0, 0, 0);
-      showText(cr, request.series[s].name, x, kTop + kPlotHeight - 14, 0, 0.5);
-      cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
-      cairo_set_line_width(cr, 3);
-      cairo_move_to(cr, x - 24, kTop + kPlotHeight - 14);
-      cairo_line_to(cr, x - 6, kTop + kPlotHeight - 14);
-      cairo_stroke(cr);
-      x -= 40;
-    }
-  }
+  drawLegend(cr, request);
+}
 
-  cairo_surface_flush(surface.get());
+void writePng(cairo_surface_t* surface, cairo_t* cr, OutputFile& file) {
+  cairo_surface_flush(surface);
   if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
     throw ToolError(kExitOutput, "cannot draw the plot " + displayName(file.target()) + ": " +
                                      cairo_status_to_string(cairo_status(cr)));
   PngSink sink{&file, nullptr};
-  const cairo_status_t status =
-      cairo_surface_write_to_png_stream(surface.get(), &writeToFile, &sink);
+  const cairo_status_t status = cairo_surface_write_to_png_stream(surface, &writeToFile, &sink);
   if (sink.error) std::rethrow_exception(sink.error);
   if (status != CAIRO_STATUS_SUCCESS)
     throw ToolError(kExitOutput, "cannot write the plot " + displayName(file.target()) + ": " +
                                      cairo_status_to_string(status));
+}
+
+}  // namespace
+
+void writePlot(const PlotRequest& request, OutputFile& file) {
+  // Declared first: released after the surface and the context.
+  const FontCaches caches;
+  const std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface(
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight), &cairo_surface_destroy);
+  const std::unique_ptr<cairo_t, void (*)(cairo_t*)> context(cairo_create(surface.get()),
+                                                             &cairo_destroy);
+  cairo_t* cr = context.get();
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  const Frame frame{request.tEnd, valueRange(request)};
+  const AxisTicks timeTicks = axisTicks(0, request.tEnd, 10);
+  const AxisTicks valueTicks = axisTicks(frame.range.low, frame.range.high, 8);
+  drawGrid(cr, frame, timeTicks, valueTicks);
+  drawMarks(cr, frame, request);
+  drawTraces(cr, frame, request);
+  drawFrame(cr, request, timeTicks, valueTicks);
+  writePng(surface.get(), cr, file);
 }
 
 }  // namespace zorvanel::hosttool
