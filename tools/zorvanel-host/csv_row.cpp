@@ -10,6 +10,11 @@ namespace {
 constexpr std::array<double, 16> kPowers{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
+// 10^X for X = -4 to 11: where each decimal exponent begins (near enough: the digits
+// below are checked).
+constexpr std::array<double, 16> kLowerBounds{1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2,  1e3,
+                                              1e4,  1e5,  1e6,  1e7,  1e8, 1e9, 1e10, 1e11};
+
 char* slow(char* out, char* end, double t) {
   return std::to_chars(out, end, t, std::chars_format::general, 12).ptr;
 }
@@ -23,9 +28,7 @@ char* writeTime12(char* out, char* end, double t) {
   // The decimal exponent X of the magnitude, from 1e-4 (X = -4) to below 1e11 (X = 10):
   // the range where %.12g writes fixed notation.
   int exponent = -4;
-  while (exponent < 10 &&
-         magnitude >= (exponent >= -1 ? kPowers[static_cast<std::size_t>(exponent + 1)]
-                                      : 1 / kPowers[static_cast<std::size_t>(-exponent - 1)]))
+  while (exponent < 10 && magnitude >= kLowerBounds[static_cast<std::size_t>(exponent + 5)])
     ++exponent;
   // The 12 significant digits: 10^(11 - X) is an exact double, so the product is within
   // half an ulp (below 2^-13 for values under 2^40) of the exact scaled value.

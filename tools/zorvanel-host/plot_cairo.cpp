@@ -1,14 +1,19 @@
 // The plot through Cairo's image surface and its PNG writer.
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "plot.hpp"
 #include "tool_error.hpp"
@@ -65,22 +70,6 @@ struct FontCaches {
     FcFini();
   }
 };
-
-struct PngSink {
-  OutputFile* file;
-  std::exception_ptr error;
-};
-
-cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
-  auto* sink = static_cast<PngSink*>(closure);
-  try {
-    sink->file->write(std::span(data, length));
-    return CAIRO_STATUS_SUCCESS;
-  } catch (...) {
-    sink->error = std::current_exception();
-    return CAIRO_STATUS_WRITE_ERROR;
-  }
-}
 
 // The value range over every series; a flat trace gets a range around its value.
 struct ValueRange {
@@ -240,17 +229,76 @@ void drawFrame(cairo_t* cr, const PlotRequest& request, const AxisTicks& timeTic
   drawLegend(cr, request);
 }
 
+// libpng's write callback: into the output file, a failure kept for after the call.
+struct PngSink {
+  OutputFile* file;
+  std::exception_ptr error;
+};
+
+void pngWrite(png_structp png, png_bytep data, png_size_t length) {
+  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+  if (sink->error) return;
+  try {
+    sink->file->write(std::span<const unsigned char>(data, length));
+  } catch (...) {
+    sink->error = std::current_exception();
+  }
+}
+
+void pngFlush(png_structp) {}
+
+// The picture's rows as PNG: fast zlib settings (a plot is mostly flat colour, which the
+// Sub filter and run-length coding pack small at a fraction of the default's time). Plain
+// values only here, for libpng's longjmp.
+const char* encodePng(png_structp png, png_infop info, const unsigned char* rgb, int width,
+                      int height) {
+  if (setjmp(png_jmpbuf(png))) return "libpng failed";
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_set_compression_level(png, 6);
+  png_set_compression_strategy(png, Z_RLE);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, rgb + static_cast<std::ptrdiff_t>(y) * width * 3);
+  png_write_end(png, info);
+  return nullptr;
+}
+
 void writePng(cairo_surface_t* surface, cairo_t* cr, OutputFile& file) {
   cairo_surface_flush(surface);
   if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
     throw ToolError(kExitOutput, "cannot draw the plot " + displayName(file.target()) + ": " +
                                      cairo_status_to_string(cairo_status(cr)));
+  // Cairo's RGB24 pixels are 32-bit words 0x00RRGGBB: to RGB bytes.
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
+  for (int y = 0; y < kHeight; ++y) {
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    unsigned char* out = rgb.data() + static_cast<std::ptrdiff_t>(y) * kWidth * 3;
+    for (int x = 0; x < kWidth; ++x) {
+      const std::uint32_t pixel = row[x];
+      *out++ = static_cast<unsigned char>(pixel >> 16);
+      *out++ = static_cast<unsigned char>(pixel >> 8);
+      *out++ = static_cast<unsigned char>(pixel);
+    }
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   PngSink sink{&file, nullptr};
-  const cairo_status_t status = cairo_surface_write_to_png_stream(surface, &writeToFile, &sink);
+  const char* failure = "libpng cannot start";
+  if (info != nullptr) {
+    png_set_write_fn(png, &sink, &pngWrite, &pngFlush);
+    failure = encodePng(png, info, rgb.data(), kWidth, kHeight);
+  }
+  png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
   if (sink.error) std::rethrow_exception(sink.error);
-  if (status != CAIRO_STATUS_SUCCESS)
-    throw ToolError(kExitOutput, "cannot write the plot " + displayName(file.target()) + ": " +
-                                     cairo_status_to_string(status));
+  if (failure != nullptr)
+    throw ToolError(kExitOutput,
+                    "cannot write the plot " + displayName(file.target()) + ": " + failure);
 }
 
 }  // namespace

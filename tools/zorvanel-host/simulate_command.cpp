@@ -13,6 +13,7 @@
 #include "commands.hpp"
 #include "output_file.hpp"
 #include "plot.hpp"
+#include "simulate_command.hpp"
 #include "simulation.hpp"
 #include "simulation_csv.hpp"
 #include "tool_error.hpp"
@@ -31,15 +32,6 @@ namespace {
 
 // A CSV past this size is written only when asked for with --force.
 constexpr std::uint64_t kLargeCsvBytes = std::uint64_t{1} << 30;
-
-struct SimulateRequest {
-  std::filesystem::path zonePath;
-  SimulationOptions options;
-  std::optional<std::filesystem::path> csvPath;
-  std::optional<std::filesystem::path> pngPath;
-  bool force = false;
-  bool progress = false;
-};
 
 std::string number(double value) {
   char text[32];
@@ -199,14 +191,9 @@ Plotted plotOf(const SimulateRequest& request, const TZonePar& zone, RunTotals& 
   return plotted;
 }
 
-struct RunOutcome {
-  std::int64_t steps = 0;
-  double seconds = 0;
-  double resistance = 0;
-  StepValues last{};
-};
-
 // The loop itself, each row into the CSV when there is one.
+}  // namespace
+
 RunOutcome simulate(const SimulateRequest& request, SourceCircuit& circuit, std::int64_t steps,
                     RunTotals& totals, OutputFile* csvFile) {
   const SimulationOptions& options = request.options;
@@ -216,7 +203,8 @@ RunOutcome simulate(const SimulateRequest& request, SourceCircuit& circuit, std:
   // The share of the source current that flows through the load.
   const double loadShare =
       options.load ? outcome.resistance / (outcome.resistance + *options.load) : 0;
-  ProgressBar progress(steps, request.progress || (steps >= 200'000 && stderrIsTerminal()));
+  ProgressBar progress(steps, request.progress || (request.progressOnTerminal && steps >= 200'000 &&
+                                                   stderrIsTerminal()));
   // Two threads format while this one calls, when the machine has them to spare.
   const unsigned workers = std::thread::hardware_concurrency() >= 3 ? 2 : 1;
   std::optional<SimulationCsv> csv;
@@ -232,6 +220,14 @@ RunOutcome simulate(const SimulateRequest& request, SourceCircuit& circuit, std:
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return outcome;
 }
+
+void drawRunPlot(const SimulateRequest& request, const TZonePar& zone, RunTotals& totals,
+                 const RunOutcome& run, OutputFile& png) {
+  const Plotted plotted = plotOf(request, zone, totals, run.last);
+  writePlot(plotted.request, png);
+}
+
+namespace {
 
 void printSummary(std::FILE* out, const SimulateRequest& request, const TZonePar& zone,
                   const RunTotals& totals, const RunOutcome& run) {
@@ -319,9 +315,8 @@ int runSimulate(int argc, char** argv) {
   // The plot is drawn before either file is put in place: both appear, or neither.
   std::unique_ptr<OutputFile> png;
   if (request.pngPath) {
-    const Plotted plotted = plotOf(request, zone, totals, run.last);
     png = std::make_unique<OutputFile>(*request.pngPath);
-    writePlot(plotted.request, *png);
+    drawRunPlot(request, zone, totals, run, *png);
   }
   if (csv) csv->commit();
   if (png) {

@@ -1,5 +1,6 @@
 #include "simulation_csv.hpp"
 
+#include <cmath>
 #include <utility>
 
 #include "csv_row.hpp"
@@ -24,9 +25,9 @@ std::uint64_t simulationCsvBytes(const SimulationOptions& options, std::int64_t 
 
 SimulationCsv::SimulationCsv(OutputFile& file, const SimulationOptions& options, double loadShare,
                              unsigned workers)
-    : file_(file), options_(options), loadShare_(loadShare), block_(std::make_unique<Block>()) {
+    : file_(file), options_(options), loadShare_(loadShare), stride_(options.timeDomain ? 2 : 4) {
   file_.write(simulationCsvHeader(options_));
-  block_->rows.reserve(kBlockRows);
+  block_ = freshBlock();
   for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
 }
 
@@ -42,34 +43,51 @@ SimulationCsv::~SimulationCsv() {
 void SimulationCsv::format(Block& block) const {
   CsvRow row;
   block.text.clear();
-  block.text.reserve(block.rows.size() * 48);
-  for (const Row& step : block.rows) {
-    const StepValues& values = step.values;
-    row.time(step.t);
-    row.value(values.current, !values.fault);
+  block.text.reserve(block.numbers.size() / stride_ * 48);
+  for (std::size_t i = 0; i < block.numbers.size(); i += stride_) {
+    const double* numbers = block.numbers.data() + i;
+    const double current = numbers[1];
+    const bool present = !options_.timeDomain || !std::isnan(current);
+    row.time(numbers[0]);
+    row.value(current, present);
     if (!options_.timeDomain) {
-      row.value(values.quadrature);
-      row.value(values.frequency);
+      row.value(numbers[2]);
+      row.value(numbers[3]);
     }
     if (options_.load) {
-      row.value(values.current * loadShare_, !values.fault);
-      row.value(options_.timeDomain ? values.current * loadShare_ * *options_.load
-                                    : values.quadrature * loadShare_,
-                !values.fault);
+      row.value(current * loadShare_, present);
+      row.value(
+          options_.timeDomain ? current * loadShare_ * *options_.load : numbers[2] * loadShare_,
+          present);
     }
     block.text += row.finish();
   }
 }
 
+std::unique_ptr<SimulationCsv::Block> SimulationCsv::freshBlock() {
+  {
+    const std::lock_guard lock(mutex_);
+    if (!spare_.empty()) {
+      std::unique_ptr<Block> block = std::move(spare_.back());
+      spare_.pop_back();
+      block->numbers.clear();
+      return block;
+    }
+  }
+  auto block = std::make_unique<Block>();
+  block->numbers.reserve(kBlockRows * stride_);
+  return block;
+}
+
 void SimulationCsv::handOver() {
-  std::unique_ptr<Block> full = std::exchange(block_, std::make_unique<Block>());
-  full->index = nextIndex_++;
-  block_->rows.reserve(kBlockRows);
   if (workers_.empty()) {
-    format(*full);
-    file_.write(full->text);
+    format(*block_);
+    file_.write(block_->text);
+    block_->numbers.clear();
     return;
   }
+  std::unique_ptr<Block> full = std::exchange(block_, freshBlock());
+  full->index = nextIndex_++;
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return inFlight_ < kBlocksInFlight || failure_; });
   if (failure_) {
@@ -114,6 +132,7 @@ void SimulationCsv::writeInOrder(std::unique_ptr<Block> block) {
   }
   ++nextToWrite_;
   --inFlight_;
+  spare_.push_back(std::move(block));
   lock.unlock();
   changed_.notify_all();
 }
@@ -124,7 +143,7 @@ void SimulationCsv::rethrow() {
 }
 
 void SimulationCsv::finish() {
-  if (!block_->rows.empty()) handOver();
+  if (!block_->numbers.empty()) handOver();
   if (workers_.empty()) return;
   {
     std::unique_lock lock(mutex_);

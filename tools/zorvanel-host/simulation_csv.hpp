@@ -37,9 +37,17 @@ class SimulationCsv {
   SimulationCsv(const SimulationCsv&) = delete;
   SimulationCsv& operator=(const SimulationCsv&) = delete;
 
+  // The next step's row. Only what the row shows is kept: in time-domain mode a fault is
+  // the NaN CalCompo left in the current.
   void add(double t, const StepValues& values) {
-    block_->rows.push_back({t, values});
-    if (block_->rows.size() == kBlockRows) handOver();
+    std::vector<double>& numbers = block_->numbers;
+    numbers.push_back(t);
+    numbers.push_back(values.current);
+    if (!options_.timeDomain) {
+      numbers.push_back(values.quadrature);
+      numbers.push_back(values.frequency);
+    }
+    if (numbers.size() == kBlockRows * stride_) handOver();
   }
   // Writes what is left and waits for the workers; throws the first write failure.
   void finish();
@@ -47,16 +55,13 @@ class SimulationCsv {
  private:
   static constexpr std::size_t kBlockRows = 1 << 15;
   static constexpr std::size_t kBlocksInFlight = 8;
-  struct Row {
-    double t;
-    StepValues values;
-  };
   struct Block {
     std::uint64_t index = 0;
-    std::vector<Row> rows;
+    std::vector<double> numbers;  // stride_ numbers a row
     std::string text;
   };
 
+  std::unique_ptr<Block> freshBlock();
   void handOver();
   void format(Block& block) const;
   void work();
@@ -66,12 +71,14 @@ class SimulationCsv {
   OutputFile& file_;
   SimulationOptions options_;
   double loadShare_;
+  std::size_t stride_;
   std::unique_ptr<Block> block_;
   std::uint64_t nextIndex_ = 0;
 
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::unique_ptr<Block>> waiting_;  // to be formatted
+  std::vector<std::unique_ptr<Block>> spare_;   // written, kept for reuse: no fresh pages
   std::uint64_t inFlight_ = 0;                  // handed over, not yet written
   std::uint64_t nextToWrite_ = 0;
   bool stopping_ = false;
