@@ -137,10 +137,11 @@ char decimalOf(const std::vector<CsvLine>& rows, char separator, const std::stri
       const std::string& field = row.fields[f];
       const bool hasComma = field.find(',') != std::string::npos;
       const bool hasPoint = field.find('.') != std::string::npos;
+      if (hasComma && hasPoint) continue;  // "1.000,5": no number, refused as such
       if (hasComma && !comma) comma = Seen{row.line, field};
       if (hasPoint && !point) point = Seen{row.line, field};
       if (comma && point) {
-        const bool commaLast = hasComma && !(hasPoint && comma->line < point->line);
+        const bool commaLast = hasComma;
         const Seen& other = commaLast ? *point : *comma;
         refuse(name, row.line,
                "\"" + field + "\" has a decimal " + (commaLast ? "comma" : "point") + " where \"" +
