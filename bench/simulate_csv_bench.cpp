@@ -45,13 +45,14 @@ void simulateWhole(SimulatedSource& source, bool png) {
   const hosttool::SimulateRequest r = request(png);
   hosttool::RunTotals totals(r.options.tEnd);
   hosttool::OutputFile csv(kSink);
-  const hosttool::RunOutcome run = hosttool::simulate(r, source.circuit, kSteps, totals, &csv);
-  if (png) {
-    hosttool::OutputFile plot(kSink);
-    hosttool::drawRunPlot(r, source.zone, totals, run, plot);
-    plot.commit();
-  }
+  hosttool::OutputFile plot(kSink);
+  // As the command runs it: the plot drawn while the CSV's last rows are written.
+  (void)hosttool::simulate(r, source.circuit, kSteps, totals, &csv,
+                           [&](const hosttool::RunOutcome& run) {
+                             if (png) hosttool::drawRunPlot(r, source.zone, totals, run, plot);
+                           });
   csv.commit();
+  plot.commit();
 }
 
 }  // namespace

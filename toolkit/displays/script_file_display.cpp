@@ -86,6 +86,9 @@ std::filesystem::path pathOf(const std::string& utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+// A script longer than this is no script a person wrote: refused before it takes memory.
+constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
+
 // Why a line stopped the script.
 struct Stop {
   std::string reason;
@@ -263,9 +266,17 @@ class ScriptDisplay final : public Display {
       errors_ << source_ << ": cannot read the script\n";
       stopped_ = true;
     } else {
-      std::ostringstream all;
-      all << in.rdbuf();
-      split(all.str());
+      // Read up to the limit and no further, whatever the file is (/dev/zero included).
+      std::string text(kMaxScriptBytes + 1, '\0');
+      in.read(text.data(), static_cast<std::streamsize>(text.size()));
+      text.resize(static_cast<std::size_t>(in.gcount()));
+      if (text.size() > kMaxScriptBytes) {
+        errors_ << source_ << ": the script is longer than " << kMaxScriptBytes
+                << " bytes: not a UI script\n";
+        stopped_ = true;
+      } else {
+        split(text);
+      }
     }
     file_.reset();
   }

@@ -292,6 +292,10 @@ void OutputFile::write(std::string_view text) {
   write(std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
 }
 
+void OutputFile::flush() {
+  if (file_ == nullptr || std::fflush(file_) != 0) fail("write");
+}
+
 void OutputFile::commit() {
   if (file_ == nullptr) fail("write");
   std::FILE* file = std::exchange(file_, nullptr);

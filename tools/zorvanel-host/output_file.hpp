@@ -40,6 +40,8 @@ class OutputFile {
 
   void write(std::span<const unsigned char> bytes);
   void write(std::string_view text);
+  // Hands what is buffered to the system (before another process writes to the file).
+  void flush();
   // Closes the file, then renames it over the target; throws on a failed write.
   void commit();
 

@@ -1,5 +1,8 @@
 // The plot through Cairo's image surface and its PNG writer.
+#include <cairo-ft.h>
 #include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <fontconfig/fontconfig.h>
 #include <png.h>
 #include <zlib.h>
@@ -59,16 +62,52 @@ void showText(cairo_t* cr, const std::string& text, double x, double y, double a
   cairo_show_text(cr, text.c_str());
 }
 
-// Cairo's and fontconfig's caches live until the process ends; the plot is the tool's one
-// use of them, so they are let go once it is written and a leak checker sees none.
-struct FontCaches {
-  FontCaches() = default;
-  FontCaches(const FontCaches&) = delete;
-  FontCaches& operator=(const FontCaches&) = delete;
-  ~FontCaches() {
+// The font of the plot: DejaVu Sans read straight from its file through FreeType, which
+// spares the run fontconfig's start (its configuration and caches, most of the plot's
+// time); where the file is not there, fontconfig finds the font by name.
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Cairo's, FreeType's and fontconfig's caches live until the process ends; the plot is
+// the tool's one use of them, so they are let go once it is written and a leak checker
+// sees none.
+class PlotFont {
+ public:
+  PlotFont() {
+    if (FT_Init_FreeType(&library_) != 0) {
+      library_ = nullptr;
+      return;
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(library_, kFontFile, 0, &face) != 0) return;
+    face_ = cairo_ft_font_face_create_for_ft_face(face, 0);
+    // The FreeType face goes with the last reference to Cairo's.
+    static const cairo_user_data_key_t key{};
+    if (cairo_font_face_set_user_data(face_, &key, face, [](void* f) {
+          FT_Done_Face(static_cast<FT_Face>(f));
+        }) != CAIRO_STATUS_SUCCESS) {
+      cairo_font_face_destroy(face_);
+      face_ = nullptr;
+      FT_Done_Face(face);
+    }
+  }
+  PlotFont(const PlotFont&) = delete;
+  PlotFont& operator=(const PlotFont&) = delete;
+  ~PlotFont() {
+    if (face_ != nullptr) cairo_font_face_destroy(face_);
     cairo_debug_reset_static_data();
+    if (library_ != nullptr) FT_Done_FreeType(library_);
     FcFini();
   }
+  void use(cairo_t* cr) const {
+    if (face_ != nullptr)
+      cairo_set_font_face(cr, face_);
+    else
+      cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  }
+
+ private:
+  FT_Library library_ = nullptr;
+  cairo_font_face_t* face_ = nullptr;
 };
 
 // The value range over every series; a flat trace gets a range around its value.
@@ -247,21 +286,30 @@ void pngWrite(png_structp png, png_bytep data, png_size_t length) {
 
 void pngFlush(png_structp) {}
 
-// The picture's rows as PNG: fast zlib settings (a plot is mostly flat colour, which the
-// Sub filter and run-length coding pack small at a fraction of the default's time). Plain
-// values only here, for libpng's longjmp.
-const char* encodePng(png_structp png, png_infop info, const unsigned char* rgb, int width,
-                      int height) {
+// The picture's rows as PNG: fast zlib settings (a plot is mostly flat colour, which
+// run-length coding packs small at a fraction of the default's time), each row turned
+// from Cairo's 32-bit words 0x00RRGGBB into RGB bytes as it goes. Plain values only here,
+// for libpng's longjmp.
+const char* encodePng(png_structp png, png_infop info, const unsigned char* data, int stride,
+                      unsigned char* row) {
   if (setjmp(png_jmpbuf(png))) return "libpng failed";
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-  png_set_compression_level(png, 6);
+  png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 1);
   png_set_compression_strategy(png, Z_RLE);
   png_write_info(png, info);
-  for (int y = 0; y < height; ++y)
-    png_write_row(png, rgb + static_cast<std::ptrdiff_t>(y) * width * 3);
+  for (int y = 0; y < kHeight; ++y) {
+    const auto* pixels =
+        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    unsigned char* out = row;
+    for (int x = 0; x < kWidth; ++x) {
+      *out++ = static_cast<unsigned char>(pixels[x] >> 16);
+      *out++ = static_cast<unsigned char>(pixels[x] >> 8);
+      *out++ = static_cast<unsigned char>(pixels[x]);
+    }
+    png_write_row(png, row);
+  }
   png_write_end(png, info);
   return nullptr;
 }
@@ -271,28 +319,15 @@ void writePng(cairo_surface_t* surface, cairo_t* cr, OutputFile& file) {
   if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
     throw ToolError(kExitOutput, "cannot draw the plot " + displayName(file.target()) + ": " +
                                      cairo_status_to_string(cairo_status(cr)));
-  // Cairo's RGB24 pixels are 32-bit words 0x00RRGGBB: to RGB bytes.
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
-  for (int y = 0; y < kHeight; ++y) {
-    const auto* row =
-        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    unsigned char* out = rgb.data() + static_cast<std::ptrdiff_t>(y) * kWidth * 3;
-    for (int x = 0; x < kWidth; ++x) {
-      const std::uint32_t pixel = row[x];
-      *out++ = static_cast<unsigned char>(pixel >> 16);
-      *out++ = static_cast<unsigned char>(pixel >> 8);
-      *out++ = static_cast<unsigned char>(pixel);
-    }
-  }
+  std::vector<unsigned char> row(static_cast<std::size_t>(kWidth) * 3);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   PngSink sink{&file, nullptr};
   const char* failure = "libpng cannot start";
   if (info != nullptr) {
     png_set_write_fn(png, &sink, &pngWrite, &pngFlush);
-    failure = encodePng(png, info, rgb.data(), kWidth, kHeight);
+    failure = encodePng(png, info, cairo_image_surface_get_data(surface),
+                        cairo_image_surface_get_stride(surface), row.data());
   }
   png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
   if (sink.error) std::rethrow_exception(sink.error);
@@ -305,7 +340,7 @@ void writePng(cairo_surface_t* surface, cairo_t* cr, OutputFile& file) {
 
 void writePlot(const PlotRequest& request, OutputFile& file) {
   // Declared first: released after the surface and the context.
-  const FontCaches caches;
+  const PlotFont font;
   const std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface(
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight), &cairo_surface_destroy);
   const std::unique_ptr<cairo_t, void (*)(cairo_t*)> context(cairo_create(surface.get()),
@@ -313,7 +348,7 @@ void writePlot(const PlotRequest& request, OutputFile& file) {
   cairo_t* cr = context.get();
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  font.use(cr);
   const Frame frame{request.tEnd, valueRange(request)};
   const AxisTicks timeTicks = axisTicks(0, request.tEnd, 10);
   const AxisTicks valueTicks = axisTicks(frame.range.low, frame.range.high, 8);

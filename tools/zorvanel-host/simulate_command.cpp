@@ -195,7 +195,8 @@ Plotted plotOf(const SimulateRequest& request, const TZonePar& zone, RunTotals& 
 }  // namespace
 
 RunOutcome simulate(const SimulateRequest& request, SourceCircuit& circuit, std::int64_t steps,
-                    RunTotals& totals, OutputFile* csvFile) {
+                    RunTotals& totals, OutputFile* csvFile,
+                    const std::function<void(const RunOutcome&)>& alongside) {
   const SimulationOptions& options = request.options;
   RunOutcome outcome;
   outcome.steps = steps;
@@ -205,19 +206,28 @@ RunOutcome simulate(const SimulateRequest& request, SourceCircuit& circuit, std:
       options.load ? outcome.resistance / (outcome.resistance + *options.load) : 0;
   ProgressBar progress(steps, request.progress || (request.progressOnTerminal && steps >= 200'000 &&
                                                    stderrIsTerminal()));
-  // Two threads format while this one calls, when the machine has them to spare.
-  const unsigned workers = std::thread::hardware_concurrency() >= 3 ? 2 : 1;
+  // Three threads of a child process format while this one calls, when the machine has
+  // them to spare.
+  const bool spare = std::thread::hardware_concurrency() >= 3;
   std::optional<SimulationCsv> csv;
-  if (csvFile != nullptr) csv.emplace(*csvFile, options, loadShare, workers);
+  if (csvFile != nullptr)
+    csv.emplace(*csvFile, options, loadShare,
+                spare ? CsvFormatting::ChildProcess : CsvFormatting::Inline, 3);
   const auto started = std::chrono::steady_clock::now();
   runTransient(circuit, options, steps, loadShare, totals, progress,
-               [&](double t, const StepValues& values) {
-                 if (csv) csv->add(t, values);
+               [&](double, const StepValues& values) {
+                 if (csv) csv->add(values);
                  outcome.last = values;
                });
+  if (csv) csv->endInput();
+  using Clock = std::chrono::steady_clock;
+  const auto looped = Clock::now();
+  if (alongside) alongside(outcome);
+  const auto waiting = Clock::now();
   if (csv) csv->finish();
-  outcome.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  // The run's own time: the loop and the CSV's end, not what ran alongside.
+  outcome.seconds = std::chrono::duration<double>(looped - started).count() +
+                    std::chrono::duration<double>(Clock::now() - waiting).count();
   return outcome;
 }
 
@@ -310,14 +320,13 @@ int runSimulate(int argc, char** argv) {
   std::unique_ptr<OutputFile> csv;
   if (request.csvPath) csv = std::make_unique<OutputFile>(*request.csvPath);
   RunTotals totals(request.options.tEnd);
-  const RunOutcome run = simulate(request, circuit, steps, totals, csv.get());
-
   // The plot is drawn before either file is put in place: both appear, or neither.
   std::unique_ptr<OutputFile> png;
-  if (request.pngPath) {
-    png = std::make_unique<OutputFile>(*request.pngPath);
-    drawRunPlot(request, zone, totals, run, *png);
-  }
+  if (request.pngPath) png = std::make_unique<OutputFile>(*request.pngPath);
+  const RunOutcome run =
+      simulate(request, circuit, steps, totals, csv.get(), [&](const RunOutcome& outcome) {
+        if (png) drawRunPlot(request, zone, totals, outcome, *png);
+      });
   if (csv) csv->commit();
   if (png) {
     try {

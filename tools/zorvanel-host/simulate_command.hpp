@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "output_file.hpp"
@@ -30,8 +31,11 @@ struct RunOutcome {
 
 // The loop of `steps` steps, each row into `csv` when there is one (written, not
 // committed); the summary's figures and the plot's traces gathered into `totals`.
+// `alongside` runs once the loop is done, while the CSV's last rows are still being
+// written (the plot is drawn there).
 RunOutcome simulate(const SimulateRequest& request, SourceCircuit& circuit, std::int64_t steps,
-                    RunTotals& totals, OutputFile* csv);
+                    RunTotals& totals, OutputFile* csv,
+                    const std::function<void(const RunOutcome&)>& alongside = {});
 
 // The plot of the run into `png` (not committed).
 void drawRunPlot(const SimulateRequest& request, const TZonePar& zone, RunTotals& totals,

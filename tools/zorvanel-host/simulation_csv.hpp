@@ -1,7 +1,10 @@
 // simulate's CSV: one row per step, formatted off the simulation's thread. The loop hands
 // each step's values over in blocks; worker threads turn the blocks into text (to_chars,
 // the same text as a row written at once) and write them to the file in their order, so
-// that the run costs little more than its calls.
+// that the run costs little more than its calls. On POSIX systems the workers run in a
+// child process the blocks reach through a pipe: the simulating process stays single-
+// threaded, where the C library's locks (the module takes one per call) cost no atomic
+// instruction.
 #pragma once
 
 #include <condition_variable>
@@ -27,21 +30,28 @@ namespace zorvanel::hosttool {
 [[nodiscard]] std::uint64_t simulationCsvBytes(const SimulationOptions& options,
                                                std::int64_t steps);
 
+// How the rows are formatted.
+enum class CsvFormatting : std::uint8_t {
+  Inline,        // on the caller's thread, as each block fills
+  Threads,       // on worker threads of this process
+  ChildProcess,  // on worker threads of a child process (POSIX; elsewhere Threads)
+};
+
 class SimulationCsv {
  public:
-  // Writes the header; `workers` threads format (0: every row on the caller's thread).
+  // Writes the header; `workers` threads format (ignored for Inline).
   SimulationCsv(OutputFile& file, const SimulationOptions& options, double loadShare,
-                unsigned workers);
+                CsvFormatting formatting, unsigned workers, bool writeHeader = true);
   // Stops the workers; what was not finished is dropped (the file is not committed).
   ~SimulationCsv();
   SimulationCsv(const SimulationCsv&) = delete;
   SimulationCsv& operator=(const SimulationCsv&) = delete;
 
-  // The next step's row. Only what the row shows is kept: in time-domain mode a fault is
-  // the NaN CalCompo left in the current.
-  void add(double t, const StepValues& values) {
+  // The next step's row, the steps in their order: the row of step k has the time
+  // k * options.step, worked out as the loop works it out. Only what the row shows is
+  // kept: in time-domain mode a fault is the NaN CalCompo left in the current.
+  void add(const StepValues& values) {
     std::vector<double>& numbers = block_->numbers;
-    numbers.push_back(t);
     numbers.push_back(values.current);
     if (!options_.timeDomain) {
       numbers.push_back(values.quadrature);
@@ -49,6 +59,8 @@ class SimulationCsv {
     }
     if (numbers.size() == kBlockRows * stride_) handOver();
   }
+  // Hands the last rows over: the workers go on while the caller does something else.
+  void endInput();
   // Writes what is left and waits for the workers; throws the first write failure.
   void finish();
 
@@ -57,12 +69,17 @@ class SimulationCsv {
   static constexpr std::size_t kBlocksInFlight = 8;
   struct Block {
     std::uint64_t index = 0;
-    std::vector<double> numbers;  // stride_ numbers a row
+    std::vector<double> numbers;  // stride_ numbers a row, from step index * kBlockRows on
     std::string text;
   };
 
   std::unique_ptr<Block> freshBlock();
   void handOver();
+#if !defined(_WIN32)
+  void sendToChild();
+  [[noreturn]] void runChild(int input, int status, unsigned workers);
+  void endChild();
+#endif
   void format(Block& block) const;
   void work();
   void writeInOrder(std::unique_ptr<Block> block);
@@ -74,6 +91,7 @@ class SimulationCsv {
   std::size_t stride_;
   std::unique_ptr<Block> block_;
   std::uint64_t nextIndex_ = 0;
+  bool inputEnded_ = false;
 
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -84,6 +102,12 @@ class SimulationCsv {
   bool stopping_ = false;
   std::exception_ptr failure_;
   std::vector<std::thread> workers_;
+
+  // The child process that formats, when there is one.
+  int childPid_ = -1;
+  int toChild_ = -1;    // the pipe the blocks go through
+  int fromChild_ = -1;  // the pipe its failure comes back through
+  void (*oldPipeHandler_)(int) = nullptr;
 };
 
 }  // namespace zorvanel::hosttool

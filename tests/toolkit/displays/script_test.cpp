@@ -198,6 +198,24 @@ TEST(ScriptFile, AFileThatCannotBeReadClosesEveryFormAtOnce) {
   EXPECT_EQ(errors.str(), "no-such-dir/none.ui: cannot read the script\n");
 }
 
+TEST(ScriptFile, AFileLongerThanAnyScriptIsRefusedBeforeItIsRead) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "zv-long.ui";
+  {
+    std::ofstream out(file, std::ios::binary);
+    const std::string line(1023, '#');
+    for (int i = 0; i < 1025; ++i) out << line << '\n';  // a little over 1 MiB of comments
+  }
+  std::ostringstream errors;
+  {
+    DisplayOverride scripted(makeScriptFileDisplay(file, errors));
+    Form form(application(), kTestWindow);
+    EXPECT_EQ(form.showModal(), CloseReason::CloseBox);
+  }
+  EXPECT_EQ(errors.str(),
+            file.string() + ": the script is longer than 1048576 bytes: not a UI script\n");
+  std::filesystem::remove(file);
+}
+
 void setScriptVariable(const std::filesystem::path& file) {
 #ifdef _WIN32
   _wputenv_s(L"ZORVANEL_UI_SCRIPT", file.wstring().c_str());

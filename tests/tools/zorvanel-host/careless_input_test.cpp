@@ -212,18 +212,21 @@ TEST(SimulationCsvText, IsTheSameWhateverThreadsFormatIt) {
     std::string expected = simulationCsvHeader(options);
     CsvRow row;
     std::vector<std::string> texts;
-    for (const unsigned workers : {0u, 1u, 3u}) {
-      const std::filesystem::path path = folder / ("w" + std::to_string(workers) + ".csv");
+    const CsvFormatting ways[] = {CsvFormatting::Inline, CsvFormatting::Threads,
+                                  CsvFormatting::Threads, CsvFormatting::ChildProcess};
+    for (unsigned way = 0; way < 4; ++way) {
+      const unsigned workers = way == 2 ? 3 : 1;
+      const std::filesystem::path path = folder / ("w" + std::to_string(way) + ".csv");
       {
         OutputFile file(path);
-        SimulationCsv csv(file, options, 0.5, workers);
+        SimulationCsv csv(file, options, 0.5, ways[way], workers);
         for (std::int64_t k = 0; k < 100'000; ++k) {
           const double t = static_cast<double>(k) * options.step;
           const bool fault = timeDomain && k % 977 == 5;
           const StepValues values{fault ? std::nan("") : std::sin(t * 300), std::cos(t), 50, fault,
                                   true};
-          csv.add(t, values);
-          if (workers == 0) {
+          csv.add(values);
+          if (way == 0) {
             row.time(t);
             row.value(values.current, !fault);
             if (!timeDomain) {
@@ -241,7 +244,8 @@ TEST(SimulationCsvText, IsTheSameWhateverThreadsFormatIt) {
       std::ifstream in(path, std::ios::binary);
       texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    for (const std::string& text : texts) EXPECT_TRUE(text == expected) << timeDomain;
+    for (const std::string& text : texts)
+      EXPECT_TRUE(text == expected) << timeDomain << " " << text.size() << " " << expected.size();
   }
   std::filesystem::remove_all(folder);
 }
