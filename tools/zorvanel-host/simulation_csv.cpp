@@ -10,7 +10,7 @@
 #include "tool_error.hpp"
 
 #if !defined(_WIN32)
-#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -37,39 +37,16 @@ SimulationCsv::SimulationCsv(OutputFile& file, const SimulationOptions& options,
                              CsvFormatting formatting, unsigned workers, bool writeHeader)
     : file_(file), options_(options), loadShare_(loadShare), stride_(options.timeDomain ? 1 : 3) {
   if (writeHeader) file_.write(simulationCsvHeader(options_));
-  block_ = freshBlock();
 #if defined(_WIN32)
   if (formatting == CsvFormatting::ChildProcess) formatting = CsvFormatting::Threads;
 #else
   if (formatting == CsvFormatting::ChildProcess) {
-    file_.flush();  // the child writes after what is in the file now
-    int data[2] = {-1, -1};
-    int status[2] = {-1, -1};
-    if (pipe(data) != 0 || pipe(status) != 0)
-      throw ToolError(kExitInternal, std::string("cannot open a pipe: ") + std::strerror(errno));
-#if defined(F_SETPIPE_SZ)
-    // A block a write where the system allows it: fewer turns between the two processes.
-    (void)fcntl(data[1], F_SETPIPE_SZ, 1 << 20);
-#endif
-    const pid_t pid = fork();
-    if (pid < 0)
-      throw ToolError(kExitInternal,
-                      std::string("cannot start a process: ") + std::strerror(errno));
-    if (pid == 0) {
-      close(data[1]);
-      close(status[0]);
-      runChild(data[0], status[1], workers);
-    }
-    close(data[0]);
-    close(status[1]);
-    childPid_ = pid;
-    toChild_ = data[1];
-    fromChild_ = status[0];
-    // A child that failed closes its end: the write says so, the signal would end us.
-    oldPipeHandler_ = std::signal(SIGPIPE, SIG_IGN);
+    startChild(workers);
     return;
   }
 #endif
+  block_ = freshBlock();
+  fillBlock(*block_);
   if (formatting == CsvFormatting::Threads)
     for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
 }
@@ -78,8 +55,13 @@ SimulationCsv::~SimulationCsv() {
 #if !defined(_WIN32)
   if (childPid_ > 0) {  // a run that failed: the child's work is not wanted
     kill(childPid_, SIGKILL);
-    endChild();
+    try {
+      endChild();
+    } catch (const ToolError&) {
+      // Killed on purpose: its end says nothing.
+    }
   }
+  if (shared_ != nullptr) munmap(shared_, kSharedBlocks * kBlockRows * stride_ * sizeof(double));
 #endif
   {
     const std::lock_guard lock(mutex_);
@@ -89,60 +71,141 @@ SimulationCsv::~SimulationCsv() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-#if !defined(_WIN32)
-void SimulationCsv::sendToChild() {
-  const auto* bytes = reinterpret_cast<const char*>(block_->numbers.data());
-  std::size_t left = block_->numbers.size() * sizeof(double);
-  while (left > 0) {
-    const ssize_t sent = ::write(toChild_, bytes, left);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) {
-      endChild();  // throws the child's reason
-      throw ToolError(kExitOutput, "cannot write " + displayName(file_.target()) +
-                                       ": the formatting process ended early");
-    }
-    bytes += sent;
-    left -= static_cast<std::size_t>(sent);
-  }
-  block_->numbers.clear();
+void SimulationCsv::fillBlock(Block& block) {
+  rowsBegin_ = cursor_ = block.numbers.data();
+  end_ = cursor_ + kBlockRows * stride_;
 }
 
-void SimulationCsv::runChild(int input, int status, unsigned workers) {
+#if !defined(_WIN32)
+namespace {
+
+void closeIfOpen(int& descriptor) {
+  if (descriptor >= 0) close(descriptor);
+  descriptor = -1;
+}
+
+// Reads exactly `size` bytes; false at the end of the input or on an error.
+bool readAll(int descriptor, void* data, std::size_t size) {
+  auto* bytes = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::read(descriptor, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool writeAll(int descriptor, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(descriptor, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// What names a full shared block: its number and its rows.
+struct SharedBlockNote {
+  std::uint32_t block;
+  std::uint32_t rows;
+};
+
+}  // namespace
+
+void SimulationCsv::startChild(unsigned workers) {
+  file_.flush();  // the child writes after what is in the file now
+  const std::size_t bytes = kSharedBlocks * kBlockRows * stride_ * sizeof(double);
+  void* shared = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED)
+    throw ToolError(kExitInternal, std::string("cannot map memory: ") + std::strerror(errno));
+  shared_ = static_cast<double*>(shared);
+  int full[2] = {-1, -1}, freed[2] = {-1, -1}, status[2] = {-1, -1};
+  if (pipe(full) != 0 || pipe(freed) != 0 || pipe(status) != 0)
+    throw ToolError(kExitInternal, std::string("cannot open a pipe: ") + std::strerror(errno));
+  toChild_ = full[1];
+  childInput_ = full[0];
+  freed_ = freed[0];
+  childFrees_ = freed[1];
+  fromChild_ = status[0];
+  childStatus_ = status[1];
+  const pid_t pid = fork();
+  if (pid < 0)
+    throw ToolError(kExitInternal, std::string("cannot start a process: ") + std::strerror(errno));
+  if (pid == 0) runChild(workers);
+  childPid_ = pid;
+  closeIfOpen(childInput_);
+  closeIfOpen(childFrees_);
+  closeIfOpen(childStatus_);
+  // A child that failed closes its ends: the write says so, the signal would end us.
+  oldPipeHandler_ = std::signal(SIGPIPE, SIG_IGN);
+  for (std::uint32_t i = kSharedBlocks; i-- > 1;) freeBlocks_.push_back(i);
+  sharedBlock_ = 0;
+  rowsBegin_ = cursor_ = shared_;
+  end_ = cursor_ + kBlockRows * stride_;
+}
+
+void SimulationCsv::sendToChild() {
+  const SharedBlockNote note{static_cast<std::uint32_t>(sharedBlock_),
+                             static_cast<std::uint32_t>((cursor_ - rowsBegin_) / stride_)};
+  bool sent = writeAll(toChild_, &note, sizeof note);
+  if (sent && freeBlocks_.empty()) {
+    std::uint32_t block = 0;
+    sent = readAll(freed_, &block, sizeof block) && block < kSharedBlocks;
+    freeBlocks_.push_back(block);
+  }
+  if (!sent) {
+    endChild();  // throws the child's reason
+    throw ToolError(kExitOutput, "cannot write " + displayName(file_.target()) +
+                                     ": the formatting process ended early");
+  }
+  sharedBlock_ = freeBlocks_.back();
+  freeBlocks_.pop_back();
+  rowsBegin_ = cursor_ = shared_ + sharedBlock_ * kBlockRows * stride_;
+  end_ = cursor_ + kBlockRows * stride_;
+}
+
+void SimulationCsv::runChild(unsigned workers) {
+  closeIfOpen(toChild_);
+  closeIfOpen(freed_);
+  closeIfOpen(fromChild_);
   int code = 0;
   try {
-    // The same formatting on this process's threads, its blocks read from the pipe; the
-    // header is in the file already.
+    // The same formatting on this process's threads; the header is in the file already.
     SimulationCsv threaded(file_, options_, loadShare_, CsvFormatting::Threads, workers, false);
-    const std::size_t blockBytes = kBlockRows * stride_ * sizeof(double);
-    for (bool more = true; more;) {
-      std::vector<double>& numbers = threaded.block_->numbers;
-      numbers.resize(kBlockRows * stride_);
-      auto* bytes = reinterpret_cast<char*>(numbers.data());
-      std::size_t got = 0;
-      while (got < blockBytes) {
-        const ssize_t n = ::read(input, bytes + got, blockBytes - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-      }
-      more = got == blockBytes;
-      numbers.resize(got / sizeof(double));
-      if (!numbers.empty()) threaded.handOver();
-    }
+    childLoop(threaded);
     threaded.finish();
     file_.flush();
   } catch (const std::exception& error) {
     const std::string message = error.what();
-    (void)!::write(status, message.data(), message.size());
+    (void)writeAll(childStatus_, message.data(), message.size());
     code = 1;
   }
   // No destructor of the parent's objects runs here: the output file is the parent's.
   _exit(code);
 }
 
+void SimulationCsv::childLoop(SimulationCsv& threaded) {
+  SharedBlockNote note{};
+  while (readAll(childInput_, &note, sizeof note)) {
+    if (note.block >= kSharedBlocks ||
+        threaded.cursor_ + std::size_t{note.rows} * stride_ > threaded.end_)
+      throw ToolError(kExitInternal, "the formatting process was handed a bad block");
+    const double* rows = shared_ + note.block * kBlockRows * stride_;
+    std::copy_n(rows, note.rows * stride_, threaded.cursor_);
+    threaded.cursor_ += note.rows * stride_;
+    // The block is free for the loop again as soon as it is copied.
+    if (!writeAll(childFrees_, &note.block, sizeof note.block)) break;
+    if (threaded.cursor_ == threaded.end_) threaded.handOver();
+  }
+}
+
 void SimulationCsv::endChild() {
-  if (toChild_ >= 0) close(toChild_);
-  toChild_ = -1;
+  closeIfOpen(toChild_);
   int status = 0;
   while (waitpid(childPid_, &status, 0) < 0 && errno == EINTR) {
   }
@@ -151,8 +214,8 @@ void SimulationCsv::endChild() {
   char buffer[512];
   for (ssize_t n; (n = ::read(fromChild_, buffer, sizeof buffer)) > 0;)
     message.append(buffer, static_cast<std::size_t>(n));
-  close(fromChild_);
-  fromChild_ = -1;
+  closeIfOpen(fromChild_);
+  closeIfOpen(freed_);
   std::signal(SIGPIPE, oldPipeHandler_);
   if (!message.empty()) throw ToolError(kExitOutput, message);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
@@ -164,10 +227,10 @@ void SimulationCsv::endChild() {
 void SimulationCsv::format(Block& block) const {
   CsvRow row;
   block.text.clear();
-  block.text.reserve(block.numbers.size() / stride_ * 48);
+  block.text.reserve(block.rows * 48);
   const std::uint64_t first = block.index * kBlockRows;
-  for (std::size_t i = 0, k = 0; i < block.numbers.size(); i += stride_, ++k) {
-    const double* numbers = block.numbers.data() + i;
+  const double* numbers = block.numbers.data();
+  for (std::size_t k = 0; k < block.rows; ++k, numbers += stride_) {
     const double current = numbers[0];
     const bool present = !options_.timeDomain || !std::isnan(current);
     row.time(static_cast<double>(static_cast<std::int64_t>(first + k)) * options_.step);
@@ -192,12 +255,11 @@ std::unique_ptr<SimulationCsv::Block> SimulationCsv::freshBlock() {
     if (!spare_.empty()) {
       std::unique_ptr<Block> block = std::move(spare_.back());
       spare_.pop_back();
-      block->numbers.clear();
       return block;
     }
   }
   auto block = std::make_unique<Block>();
-  block->numbers.reserve(kBlockRows * stride_);
+  block->numbers.resize(kBlockRows * stride_);
   return block;
 }
 
@@ -208,15 +270,16 @@ void SimulationCsv::handOver() {
     return;
   }
 #endif
+  block_->rows = static_cast<std::size_t>(cursor_ - rowsBegin_) / stride_;
+  block_->index = nextIndex_++;
   if (workers_.empty()) {
-    block_->index = nextIndex_++;
     format(*block_);
     file_.write(block_->text);
-    block_->numbers.clear();
+    fillBlock(*block_);
     return;
   }
   std::unique_ptr<Block> full = std::exchange(block_, freshBlock());
-  full->index = nextIndex_++;
+  fillBlock(*block_);
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return inFlight_ < kBlocksInFlight || failure_; });
   if (failure_) {
@@ -274,12 +337,9 @@ void SimulationCsv::rethrow() {
 void SimulationCsv::endInput() {
   if (inputEnded_) return;
   inputEnded_ = true;
-  if (!block_->numbers.empty()) handOver();
+  if (cursor_ != rowsBegin_) handOver();
 #if !defined(_WIN32)
-  if (toChild_ >= 0) {  // the child sees the end of its input
-    close(toChild_);
-    toChild_ = -1;
-  }
+  closeIfOpen(toChild_);  // the child sees the end of its input
 #endif
 }
 

@@ -2,9 +2,10 @@
 // each step's values over in blocks; worker threads turn the blocks into text (to_chars,
 // the same text as a row written at once) and write them to the file in their order, so
 // that the run costs little more than its calls. On POSIX systems the workers run in a
-// child process the blocks reach through a pipe: the simulating process stays single-
-// threaded, where the C library's locks (the module takes one per call) cost no atomic
-// instruction.
+// child process: the loop fills blocks of memory shared with it and names each full one
+// through a pipe, the child hands the block back once it has copied it. The simulating
+// process so stays single-threaded, where the C library's locks (the module takes one per
+// call) cost no atomic instruction.
 #pragma once
 
 #include <condition_variable>
@@ -51,13 +52,13 @@ class SimulationCsv {
   // k * options.step, worked out as the loop works it out. Only what the row shows is
   // kept: in time-domain mode a fault is the NaN CalCompo left in the current.
   void add(const StepValues& values) {
-    std::vector<double>& numbers = block_->numbers;
-    numbers.push_back(values.current);
+    cursor_[0] = values.current;
     if (!options_.timeDomain) {
-      numbers.push_back(values.quadrature);
-      numbers.push_back(values.frequency);
+      cursor_[1] = values.quadrature;
+      cursor_[2] = values.frequency;
     }
-    if (numbers.size() == kBlockRows * stride_) handOver();
+    cursor_ += stride_;
+    if (cursor_ == end_) handOver();
   }
   // Hands the last rows over: the workers go on while the caller does something else.
   void endInput();
@@ -69,15 +70,19 @@ class SimulationCsv {
   static constexpr std::size_t kBlocksInFlight = 8;
   struct Block {
     std::uint64_t index = 0;
-    std::vector<double> numbers;  // stride_ numbers a row, from step index * kBlockRows on
+    std::vector<double> numbers;  // room for kBlockRows rows of stride_ numbers
+    std::size_t rows = 0;         // the rows of steps index * kBlockRows on
     std::string text;
   };
 
   std::unique_ptr<Block> freshBlock();
   void handOver();
+  void fillBlock(Block& block);  // the next rows go to `block`
 #if !defined(_WIN32)
+  void startChild(unsigned workers);
   void sendToChild();
-  [[noreturn]] void runChild(int input, int status, unsigned workers);
+  [[noreturn]] void runChild(unsigned workers);
+  void childLoop(SimulationCsv& threaded);
   void endChild();
 #endif
   void format(Block& block) const;
@@ -90,6 +95,9 @@ class SimulationCsv {
   double loadShare_;
   std::size_t stride_;
   std::unique_ptr<Block> block_;
+  double* cursor_ = nullptr;  // where add() writes the next row
+  double* end_ = nullptr;
+  double* rowsBegin_ = nullptr;
   std::uint64_t nextIndex_ = 0;
   bool inputEnded_ = false;
 
@@ -103,10 +111,18 @@ class SimulationCsv {
   std::exception_ptr failure_;
   std::vector<std::thread> workers_;
 
-  // The child process that formats, when there is one.
+  // The child process that formats, when there is one, and the blocks shared with it.
+  static constexpr std::size_t kSharedBlocks = 8;
   int childPid_ = -1;
-  int toChild_ = -1;    // the pipe the blocks go through
-  int fromChild_ = -1;  // the pipe its failure comes back through
+  int toChild_ = -1;     // full blocks: their number and rows, parent to child
+  int freed_ = -1;       // blocks copied and free again, child to parent
+  int fromChild_ = -1;   // the child's failure, in words
+  int childInput_ = -1;  // the child's ends of the pipes
+  int childFrees_ = -1;
+  int childStatus_ = -1;
+  double* shared_ = nullptr;     // kSharedBlocks blocks, mapped in both processes
+  std::size_t sharedBlock_ = 0;  // the one being filled
+  std::vector<std::uint32_t> freeBlocks_;
   void (*oldPipeHandler_)(int) = nullptr;
 };
 
