@@ -210,7 +210,11 @@ void OutputFile::openPartial(const std::filesystem::path& where) {
   const SignalsHeld held;
   for (int attempt = 0; attempt < 100 && file_ == nullptr; ++attempt) {
     std::filesystem::path candidate = folder / name;
-    candidate += "." + randomSuffix() + ".partial";
+    // Appended piece by piece: GCC 12 at -O3 sees a false overlap in "." + string.
+    std::string suffix(1, '.');
+    suffix += randomSuffix();
+    suffix += ".partial";
+    candidate += suffix;
 #if defined(_WIN32)
     // CREATE_NEW: exclusively; shared for deletion, so that Ctrl-C can remove it open.
     const HANDLE handle =
