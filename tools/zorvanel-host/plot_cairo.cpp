@@ -195,18 +195,30 @@ void drawMarks(cairo_t* cr, const Frame& frame, const PlotRequest& request) {
   }
 }
 
-// The traces: in each pixel column the span of the values met there, joined to the last
-// value of the column before.
+// The traces: in each pixel column the span of the values met there, a bar as wide as
+// the line, and a line from column to column through each one's first and last value.
+// The bars are filled as boxes: a stroke going up and down each column would cost the
+// rasterizer its overlaps many times over.
 void drawTraces(cairo_t* cr, const Frame& frame, const PlotRequest& request) {
+  constexpr double kLine = 1.5;
   cairo_rectangle(cr, kLeft, kTop, kPlotWidth, kPlotHeight);
   cairo_save(cr);
   cairo_clip(cr);
-  cairo_set_line_width(cr, 1.5);
+  cairo_set_line_width(cr, kLine);
   for (std::size_t s = 0; s < request.series.size(); ++s) {
     const Colour colour = kSeriesColours[s % kSeriesColours.size()];
     cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
-    bool started = false;
     const auto& columns = request.series[s].trace->columns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const PlotTrace::Column& column = columns[i];
+      const double top = frame.y(column.max);
+      const double bottom = frame.y(column.min);
+      if (column.used && bottom - top > 1)
+        cairo_rectangle(cr, kLeft + static_cast<double>(i) + 0.5 - kLine / 2, top, kLine,
+                        bottom - top);
+    }
+    cairo_fill(cr);
+    bool started = false;
     for (std::size_t i = 0; i < columns.size(); ++i) {
       const PlotTrace::Column& column = columns[i];
       if (!column.used) continue;
@@ -216,9 +228,7 @@ void drawTraces(cairo_t* cr, const Frame& frame, const PlotRequest& request) {
       else
         cairo_move_to(cr, x, frame.y(column.first));
       started = true;
-      cairo_line_to(cr, x, frame.y(column.min));
-      cairo_line_to(cr, x, frame.y(column.max));
-      cairo_line_to(cr, x, frame.y(column.last));
+      if (column.last != column.first) cairo_line_to(cr, x, frame.y(column.last));
     }
     cairo_stroke(cr);
   }
