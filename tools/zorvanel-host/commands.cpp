@@ -157,9 +157,11 @@ int runEdit(int argc, char** argv) {
                     "the validated zone " + fault + "; " + displayName(out) + " not written");
   output.write(zoneBytes(zone));
   output.commit();
-  std::printf("zorvanel-host edit: %s source %s, zone written to %s (%zu bytes)\n",
-              timeDomain ? "time-domain" : "amplitude-and-phase", existing ? "edited" : "placed",
-              displayName(out).c_str(), kZoneBytes);
+  // With the zone on standard output, the summary goes to standard error.
+  std::fprintf(isStandardOutput(out) ? stderr : stdout,
+               "zorvanel-host edit: %s source %s, zone written to %s (%zu bytes)\n",
+               timeDomain ? "time-domain" : "amplitude-and-phase", existing ? "edited" : "placed",
+               displayName(out).c_str(), kZoneBytes);
   return kExitOk;
 }
 
