@@ -121,9 +121,15 @@ no_partial
 # Interrupted: nothing left, 128 + the signal.
 for signal in INT TERM; do
   case_name=signal_$signal
-  "$tool" simulate "$triangle" --t-end 100 --step 10u --csv interrupted.csv >/dev/null 2>&1 &
+  # A run of minutes (--force: its CSV would pass 1 GB), interrupted once it is writing.
+  "$tool" simulate "$triangle" --t-end 1000 --step 10u --force --csv interrupted.csv \
+    >/dev/null 2>&1 &
   pid=$!
-  sleep 0.7
+  for _ in $(seq 100); do
+    [ -n "$(find . -maxdepth 1 -name 'interrupted.csv.*.partial')" ] && break
+    sleep 0.05
+  done
+  sleep 0.2
   kill -s "$signal" $pid
   wait $pid
   code=$?
