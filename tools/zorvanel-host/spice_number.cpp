@@ -76,8 +76,10 @@ std::optional<double> scaled(std::string_view number, int exponent) {
     const std::size_t e = text.find_first_of("eE");
     long long power = exponent;
     if (e != std::string::npos) {
+      // The number's own exponent, its sign a plus perhaps ("1.5e+3").
+      const std::size_t digits = e + 1 < text.size() && text[e + 1] == '+' ? e + 2 : e + 1;
       long long own = 0;
-      std::from_chars(text.data() + e + 1, text.data() + text.size(), own);
+      std::from_chars(text.data() + digits, text.data() + text.size(), own);
       power += own;
       text.resize(e);
     }
