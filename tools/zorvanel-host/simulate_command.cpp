@@ -212,7 +212,7 @@ RunOutcome simulate(const SimulateRequest& request, SourceCircuit& circuit, std:
   std::optional<SimulationCsv> csv;
   if (csvFile != nullptr)
     csv.emplace(*csvFile, options, loadShare,
-                spare ? CsvFormatting::ChildProcess : CsvFormatting::Inline, 3);
+                spare ? CsvFormatting::ChildProcess : CsvFormatting::Inline, 2);
   const auto started = std::chrono::steady_clock::now();
   runTransient(circuit, options, steps, loadShare, totals, progress,
                [&](double, const StepValues& values) {
