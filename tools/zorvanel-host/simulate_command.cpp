@@ -206,7 +206,7 @@ RunOutcome simulate(const SimulateRequest& request, SourceCircuit& circuit, std:
       options.load ? outcome.resistance / (outcome.resistance + *options.load) : 0;
   ProgressBar progress(steps, request.progress || (request.progressOnTerminal && steps >= 200'000 &&
                                                    stderrIsTerminal()));
-  // Three threads of a child process format while this one calls, when the machine has
+  // Two threads of a child process format while this one calls, when the machine has
   // them to spare.
   const bool spare = std::thread::hardware_concurrency() >= 3;
   std::optional<SimulationCsv> csv;
