@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   bench::registerExportBenchmarks(moduleDirectory);
   bench::registerEditorBenchmarks();
   bench::registerHostToolBenchmarks(moduleDirectory);
+  bench::registerSimulateCsvBenchmarks(moduleDirectory);
 
   bench::SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
