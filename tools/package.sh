@@ -18,7 +18,8 @@ for platform in linux win64; do
   # (lib/x86_64-linux-gnu/): no ldconfig for the modules, pkg-config's own folder.
   [ "$platform" = linux ] && options=(-DCMAKE_INSTALL_PREFIX=/usr)
   echo "== package $platform"
-  cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Release -DZORVANEL_BUILD_TESTS=OFF \
+  # --fresh: a cache from an earlier layout would keep its own install folders.
+  cmake --fresh -S . -B "$build" --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Release -DZORVANEL_BUILD_TESTS=OFF \
     "${options[@]}" >/dev/null
   cmake --build "$build" -j "$jobs"
   (cd "$build" && cpack -B "$out" >/dev/null)
