@@ -158,6 +158,7 @@ TEST_F(FormTest, DisabledControlsAndThoseInADisabledParentRefuseInput) {
     s.find<Button>("Later")->enabled = true;
     EXPECT_EQ(s.click("Later"), EventStatus::Done);
     s.find<Button>("Ok")->enabled = false;
+    EXPECT_EQ(s.click("Name"), EventStatus::Done);          // off the focused Later
     EXPECT_EQ(s.press(Key::Enter), EventStatus::Disabled);  // the default button is off
   });
   form.showModal();
