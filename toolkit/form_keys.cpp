@@ -70,14 +70,15 @@ EventStatus Form::apply(const KeyPressed& e) {
   }
 }
 
-// Enter presses the focused button (or box), else the default button; an edit's typing
-// is finished first, so that the button reads what it shows.
+// Enter presses the focused button (a push or sticky button), else the default button,
+// as in a dialog: a focused check box keeps its state and the window is validated. An
+// edit's typing is finished first, so that the button reads what the edit shows.
 EventStatus Form::enter() {
   if (focused_ != nullptr &&
       (focused_->kind == ControlKind::Edit || focused_->kind == ControlKind::MaskEdit))
     typingOf(static_cast<TextField&>(*focused_)).leave();
-  if (focused_ != nullptr && pressable(*focused_) && focused_->kind != ControlKind::SpeedButton &&
-      focused_->usable())
+  if (focused_ != nullptr && focused_->usable() &&
+      (focused_->kind == ControlKind::Button || focused_->kind == ControlKind::ToggleButton))
     return apply(Clicked{focused_->name});
   Button* button = defaultButton();
   if (button == nullptr) return EventStatus::NoSuchControl;

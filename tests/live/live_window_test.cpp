@@ -218,6 +218,10 @@ class LiveWindow {
         .ok;
   }
   bool type(const std::string& text) { return xdotool("type --delay 0 -- '" + text + "'"); }
+  // Clicks an edit, selects its whole text from the keyboard and types `text` over it.
+  bool fill(std::string_view control, const std::string& text) {
+    return click(control) && key("Home shift+End") && type(text);
+  }
   bool key(const std::string& keys) { return xdotool("key --delay 0 " + keys); }
   // A key that closes the window: nothing is left to answer.
   bool lastKey(const std::string& keys) { return shell("xdotool key --delay 0 " + keys).ok; }
@@ -422,10 +426,8 @@ void expectLocalisedTitle(const LiveWindow& window) {
 void enterTriangle(LiveWindow& w, const std::string& end) {
   ASSERT_TRUE(w.drag("CurRotaI", 0.5, 0.5, 0.45, 0.95));
   ASSERT_TRUE(w.wheel("CurRotaI", true, 14));
-  ASSERT_TRUE(w.click("T2"));
-  ASSERT_TRUE(w.type(end));
-  ASSERT_TRUE(w.click("VHaut"));
-  ASSERT_TRUE(w.type("+1,0000e+0"));
+  ASSERT_TRUE(w.fill("T2", end));
+  ASSERT_TRUE(w.fill("VHaut", "+1,0000e+0"));
   ASSERT_TRUE(w.key("Tab"));  // VHaut to VBas
   ASSERT_TRUE(w.type("-1,0000e+0"));
   ASSERT_TRUE(w.click("Triangle"));
@@ -445,15 +447,12 @@ TEST_F(LiveWindowTest, DialogTypedInAndValidatedByKeyboard) {
   const int result = makeCompo(0.0, zone, dialog, [&](LiveWindow& w) {
     expectCentred(w.geometry(), dialog);
     expectLocalisedTitle(w);
-    ASSERT_TRUE(w.click("Er"));
-    ASSERT_TRUE(w.type("1,5"));
-    ASSERT_TRUE(w.click("Ea"));
-    ASSERT_TRUE(w.type("0.257"));
+    ASSERT_TRUE(w.fill("Er", "1,5"));
+    ASSERT_TRUE(w.fill("Ea", "0.257"));
     ASSERT_TRUE(w.key("BackSpace"));  // takes the 7 back
     ASSERT_TRUE(w.key("shift+Tab"));  // Ea to Efr in the tab order
     ASSERT_TRUE(w.type("50"));
-    ASSERT_TRUE(w.click("Eri"));
-    ASSERT_TRUE(w.type("100"));
+    ASSERT_TRUE(w.fill("Eri", "100"));
     ASSERT_TRUE(w.click("CheckGen2"));
     ASSERT_TRUE(w.key("F1"));  // the help asked of the host
     ASSERT_TRUE(w.pointerAway());
@@ -541,18 +540,13 @@ TEST_F(LiveWindowTest, EditorTriangleAndATypedSegmentValidated) {
   const int result = makeCompo(1.0, zone, editor, [&](LiveWindow& w) {
     enterTriangle(w, "00:00:01:000000000");
     // b out of range: Calculer refuses it in a message box and computes with 0.
-    ASSERT_TRUE(w.click("b"));
-    ASSERT_TRUE(w.type("+1,0000e10"));
-    ASSERT_TRUE(w.click("g"));
-    ASSERT_TRUE(w.type("+1,5000e+0"));
-    ASSERT_TRUE(w.click("a"));
-    ASSERT_TRUE(w.type("+1,0000e+0"));
-    ASSERT_TRUE(w.click("e"));
-    ASSERT_TRUE(w.type("+1,0000e+0"));
+    ASSERT_TRUE(w.fill("b", "+1,0000e10"));
+    ASSERT_TRUE(w.fill("g", "+1,5000e+0"));
+    ASSERT_TRUE(w.fill("a", "+1,0000e+0"));
+    ASSERT_TRUE(w.fill("e", "+1,0000e+0"));
     ASSERT_TRUE(w.click("ComboBox2"));  // opened, and focused: Down four times is Sin
     ASSERT_TRUE(w.key("Down Down Down Down Escape"));
-    ASSERT_TRUE(w.click("T2"));
-    ASSERT_TRUE(w.type("00:00:02:000000000"));
+    ASSERT_TRUE(w.fill("T2", "00:00:02:000000000"));
     ASSERT_TRUE(w.lastClick("Calculer"));  // the editor waits on the box
     LiveWindow box(editor, shotDirectory());
     ASSERT_TRUE(box.find("TMessageForm"));

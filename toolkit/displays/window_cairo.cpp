@@ -79,15 +79,24 @@ std::string shownText(std::u16string_view caption) {
   return platform::toUtf8(out);
 }
 
+double textLeft(cairo_t* cr, const std::string& utf8, double x, double w, Alignment alignment) {
+  const double advance = textWidth(cr, utf8);
+  if (alignment == Alignment::Right) return x + w - 2.0 - advance;
+  if (alignment == Alignment::Center) return x + (w - advance) / 2.0;
+  return x + 2.0;
+}
+
+double textBaseline(cairo_t* cr, double y, double h) {
+  cairo_font_extents_t font;
+  cairo().font_extents(cr, &font);
+  return std::round(y + (h + font.ascent - font.descent) / 2.0);
+}
+
 // Writes `text` in the box, vertically centred, aligned as asked.
 void textInBox(cairo_t* cr, const std::string& utf8, double x, double y, double w, double h,
                Alignment alignment, Colour colour) {
   if (utf8.empty()) return;
-  cairo_text_extents_t extents;
-  cairo().text_extents(cr, utf8.c_str(), &extents);
-  double left = x + 2.0;
-  if (alignment == Alignment::Right) left = x + w - 2.0 - extents.x_advance;
-  if (alignment == Alignment::Center) left = x + (w - extents.x_advance) / 2.0;
+  const double left = textLeft(cr, utf8, x, w, alignment);
   cairo_font_extents_t font;
   cairo().font_extents(cr, &font);
   const double baseline = y + (h + font.ascent - font.descent) / 2.0;
@@ -131,16 +140,6 @@ void picture(cairo_t* cr, const Picture& p, double x, double y) {
   cairo().restore(cr);
 }
 
-// The focused control: a dotted frame just inside it.
-void focusFrame(cairo_t* cr, const Box& b) {
-  if (b.width < 6 || b.height < 6) return;
-  const double dash[] = {1.0, 1.0};
-  cairo().save(cr);
-  cairo().set_dash(cr, dash, 2, 0.0);
-  frameBox(cr, b.x + 2, b.y + 2, b.width - 4, b.height - 4, kBlack);
-  cairo().restore(cr);
-}
-
 void drawControl(cairo_t* cr, const Control& c) {
   const Box place = boxOf(c);
   const double x = place.x;
@@ -153,12 +152,13 @@ void drawControl(cairo_t* cr, const Control& c) {
     case ControlKind::Label:
       fillBox(cr, x, y, w, h, c.colour);
       textInBox(cr, caption, x, y, w, h, c.alignment, ink);
+      underlineAccelerator(cr, c.text, x, y, w, h, c.alignment, ink);
       break;
     case ControlKind::Edit:
     case ControlKind::MaskEdit:
       fillBox(cr, x, y, w, h, c.colour);
       frameBox(cr, x, y, w, h, kFrame);
-      textInBox(cr, caption, x + 1, y, w - 2, h, c.alignment, ink);
+      textInBox(cr, platform::toUtf8(c.text), x + 1, y, w - 2, h, c.alignment, ink);
       break;
     case ControlKind::ComboBox:
       fillBox(cr, x, y, w, h, c.colour);
@@ -182,6 +182,7 @@ void drawControl(cairo_t* cr, const Control& c) {
         cairo().stroke(cr);
       }
       textInBox(cr, caption, x + box + 2, y, w - box - 2, h, Alignment::Left, ink);
+      underlineAccelerator(cr, c.text, x + box + 2, y, w - box - 2, h, Alignment::Left, ink);
       break;
     }
     case ControlKind::Button:
@@ -199,6 +200,7 @@ void drawControl(cairo_t* cr, const Control& c) {
                 y + std::floor((h - glyph.height) / 2.0));
       }
       textInBox(cr, caption, x, y, w, h, Alignment::Center, ink);
+      underlineAccelerator(cr, c.text, x, y, w, h, Alignment::Center, ink);
       break;
     }
     case ControlKind::GroupBox:
@@ -223,6 +225,9 @@ void drawControl(cairo_t* cr, const Control& c) {
       const double cx = x + w / 2.0;
       const double cy = y + h / 2.0;
       setColour(cr, c.colour);
+      // A path of its own: the text drawn before leaves a current point the arc would
+      // join with a line.
+      cairo().new_path(cr);
       cairo().arc(cr, cx, cy, radius, 0, 2 * std::numbers::pi);
       cairo().fill_preserve(cr);
       setColour(cr, kBlack);
@@ -293,10 +298,12 @@ CairoSurface renderForm(const Form& form, std::string& error) {
   fillBox(cr.get(), 0, 0, form.clientWidth, form.clientHeight, form.colour);
   for (const Control* control : form.controls())
     if (visibleOnForm(*control)) drawControl(cr.get(), *control);
-  if (const Control* focused = form.focused(); focused != nullptr && visibleOnForm(*focused))
-    focusFrame(cr.get(), boxOf(*focused));
+  const Control* focused = form.focused();
+  const bool focusShown = focused != nullptr && visibleOnForm(*focused);
+  if (focusShown) drawTyping(cr.get(), *focused);
   cr.reset();
   cairo().surface_flush(surface.get());
+  if (focusShown) drawFocusFrame(surface.get(), boxOf(*focused));
   return surface;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/form.hpp"
 
@@ -26,8 +27,11 @@ namespace zorvanel::toolkit {
   X(format_stride_for_width)       \
   X(image_surface_create)          \
   X(image_surface_create_for_data) \
+  X(image_surface_get_data)        \
+  X(image_surface_get_stride)      \
   X(line_to)                       \
   X(move_to)                       \
+  X(new_path)                      \
   X(paint)                         \
   X(rectangle)                     \
   X(restore)                       \
@@ -37,6 +41,7 @@ namespace zorvanel::toolkit {
   X(set_dash)                      \
   X(set_font_size)                 \
   X(set_line_width)                \
+  X(set_operator)                  \
   X(set_source_rgb)                \
   X(set_source_surface)            \
   X(show_text)                     \
@@ -45,6 +50,7 @@ namespace zorvanel::toolkit {
   X(stroke)                        \
   X(surface_destroy)               \
   X(surface_flush)                 \
+  X(surface_mark_dirty)            \
   X(surface_write_to_png)          \
   X(text_extents)
 
@@ -87,6 +93,24 @@ std::string shownText(std::u16string_view caption);
 void textInBox(cairo_t* cr, const std::string& utf8, double x, double y, double w, double h,
                Alignment alignment, Colour colour);
 double textWidth(cairo_t* cr, const std::string& utf8);
+// Where textInBox starts `utf8` in a box at x, w wide, and the baseline it writes on.
+double textLeft(cairo_t* cr, const std::string& utf8, double x, double w, Alignment alignment);
+double textBaseline(cairo_t* cr, double y, double h);
+
+// An edit: the x (client coordinates) of each character boundary of its text as drawn,
+// 0 to its length, and the boundary nearest to x, where a click there puts the caret.
+std::vector<int> caretPositions(cairo_t* cr, const Control& edit);
+std::size_t caretAt(cairo_t* cr, const Control& edit, int x);
+
+// The focused control's marks (window_focus.cpp): an edit's caret and selection, drawn
+// over its text; then, on the finished picture, the dotted focus frame, each dot black or
+// white against the pixel under it so that it shows on any colour.
+void drawTyping(cairo_t* cr, const Control& focused);
+struct Box;
+void drawFocusFrame(cairo_surface_t* picture, const Box& box);
+// A caption's accelerator ("&Valider": V) underlined where textInBox wrote the caption.
+void underlineAccelerator(cairo_t* cr, std::u16string_view caption, double x, double y, double w,
+                          double h, Alignment alignment, Colour colour);
 
 // Where a control sits in the form's client area, and whether it and its parents show.
 struct Box {
