@@ -124,11 +124,14 @@ bool Typing::jumpTo(char16_t character) {
   if (partAt(cursor_.caret, first, last) && !fraction(first))
     rightAlign(first, cursor_.caret, last);
   collapse(target + 1);
-  // A signed whole part entered so (the exponent) is right-aligned when typing leaves it.
+  // A whole part entered so is right-aligned when typing leaves it, when it is signed (the
+  // exponent) or more follows it (a time's minutes): the last unsigned part may be a
+  // fraction written without a separator (a time's nanoseconds).
   cursor_.pendingPart = TextCursor::kNone;
-  if (target + 1 < length() && mask_->editable(target + 1) && !fraction(target + 1) &&
-      mask_->admits(target + 1, u'-'))
-    cursor_.pendingPart = target + 1;
+  const std::size_t entered = target + 1;
+  if (partAt(entered, first, last) && first == entered && !fraction(entered) &&
+      (mask_->admits(entered, u'-') || last < length()))
+    cursor_.pendingPart = entered;
   return true;
 }
 

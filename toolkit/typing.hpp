@@ -6,8 +6,10 @@
 //     'e' or 'E' for the exponent; ':' of a time) moves the caret past that literal; the
 //     whole-number part it leaves (not a fraction: no decimal separator before it) has the
 //     digits typed so far right-aligned, so "1." reads 01, and "1:2:" 01:02;
-//   - a signed whole part entered that way (the exponent) is right-aligned too when the
-//     typing leaves the field, so "2e3" reads e03, not e30;
+//   - a whole part entered that way is right-aligned too when the typing leaves the field,
+//     when it is signed (the exponent: "2e3" reads e03, not e30) or more follows it (a
+//     time's minutes and seconds: "1:2:5" reads 01:02:05); the last unsigned part may be a
+//     fraction written without a separator (a time's nanoseconds) and stays as typed;
 //   - '+' or '-' where the mask takes no sign sets the sign of the caret's number (the
 //     exponent's in the exponent, else the mantissa's).
 // What no rule takes is refused: the text is unchanged and the display beeps.
@@ -27,8 +29,8 @@ struct TextCursor {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::size_t caret = 0;
   std::size_t anchor = 0;
-  // The first position of a signed whole part entered by a jump, right-aligned when the
-  // typing leaves it; kNone when there is none.
+  // The first position of a whole part entered by a jump, right-aligned when the typing
+  // leaves it; kNone when there is none.
   std::size_t pendingPart = kNone;
 
   [[nodiscard]] std::size_t start() const { return caret < anchor ? caret : anchor; }
