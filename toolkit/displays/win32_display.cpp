@@ -140,6 +140,8 @@ class Win32Display final : public Display {
   void messageBox(Form*, std::u16string_view title, std::u16string_view text) override {
     const auto& open = openWindows();
     HWND owner = open.empty() ? usableOwner(application().handle()) : open.back()->window();
+    // Laid out at the monitor's dpi, as our windows are.
+    const DpiAwareScope aware;
     MessageBoxW(owner, wide(text).c_str(), wide(title).c_str(),
                 MB_OK | (owner == nullptr ? MB_TASKMODAL | MB_TOPMOST : 0u));
   }

@@ -133,14 +133,16 @@ void FormWindow::paintImage(const Image& image, HDC dc, const RECT& all) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(picture.width), static_cast<DWORD>(picture.height),
-                    0, 0, 0, static_cast<UINT>(picture.height), bits.data(), &info, DIB_RGB_COLORS);
+  // At the window's scale each pixel repeated (nearest neighbour), never blended.
+  SetStretchBltMode(dc, COLORONCOLOR);
+  StretchDIBits(dc, 0, 0, scaled(picture.width), scaled(picture.height), 0, 0, picture.width,
+                picture.height, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
 void FormWindow::paintDial(HWND window, const Dial& dial, HDC dc, const RECT& all) {
   const Colour behind = dial.parent != nullptr ? dial.parent->colour : form_.colour;
   FillRect(dc, &all, brush(behind));
-  const DialFace face = dialFace(dial.width, dial.height, dial.position);
+  const DialFace face = dialFace(all.right - all.left, all.bottom - all.top, dial.position);
   HGDIOBJ oldBrush = SelectObject(dc, brush(dial.colour));
   HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
   Ellipse(dc, face.left, face.top, face.right, face.bottom);
@@ -164,9 +166,9 @@ void FormWindow::drawButton(const DRAWITEMSTRUCT& item) {
       (item.itemState & ODS_SELECTED) != 0;
   FillRect(item.hDC, &r, brush(c.colour));
   DrawEdge(item.hDC, &r, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-  drawButtonFace(item, c, down ? 1 : 0);
+  drawButtonFace(item, c, down ? scaled(1) : 0);
   if ((item.itemState & ODS_FOCUS) != 0) {
-    InflateRect(&r, -4, -4);
+    InflateRect(&r, -scaled(4), -scaled(4));
     DrawFocusRect(item.hDC, &r);
   }
 }
@@ -179,19 +181,23 @@ void FormWindow::drawButtonFace(const DRAWITEMSTRUCT& item, const Control& c, in
     if (!glyph.empty()) {
       // The lower left pixel is the picture's transparent colour.
       const Colour clear = glyph.at(0, glyph.height - 1);
-      const int left = (r.right - r.left - glyph.width) / 2 + shift;
-      const int top = (r.bottom - r.top - glyph.height) / 2 + shift;
+      // Each pixel a square of the window's scale.
+      const int left = (r.right - r.left - scaled(glyph.width)) / 2 + shift;
+      const int top = (r.bottom - r.top - scaled(glyph.height)) / 2 + shift;
       for (int y = 0; y < glyph.height; ++y)
         for (int x = 0; x < glyph.width; ++x)
-          if (const Colour p = glyph.at(x, y); p != clear)
-            SetPixelV(item.hDC, left + x, top + y, native(p));
+          if (const Colour p = glyph.at(x, y); p != clear) {
+            const RECT pixel{left + scaled(x), top + scaled(y), left + scaled(x + 1),
+                             top + scaled(y + 1)};
+            FillRect(item.hDC, &pixel, brush(p));
+          }
     }
   } else {
     const std::wstring caption = wide(c.text);
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, native(c.usable() ? c.fontColour : kDisabledText));
     RECT box = r;
-    InflateRect(&box, -3, -3);
+    InflateRect(&box, -scaled(3), -scaled(3));
     RECT measured = box;
     DrawTextW(item.hDC, caption.c_str(), -1, &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
     const int offset = ((box.bottom - box.top) - (measured.bottom - measured.top)) / 2;

@@ -13,8 +13,6 @@ namespace zorvanel::toolkit {
 namespace {
 
 constexpr int kFontPoints = 8;
-// How far a drop-down list opens below its field.
-constexpr int kListExtent = 200;
 
 }  // namespace
 
@@ -39,17 +37,19 @@ bool FormWindow::open(HWND owner) {
     return false;
   constexpr DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   constexpr DWORD exStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT;
-  RECT frame{0, 0, form_.clientWidth, form_.clientHeight};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  window_ = CreateWindowExW(exStyle, className.c_str(), wide(form_.caption).c_str(), style, x, y,
-                            width, height, owner, nullptr, moduleInstance(), this);
-  if (window_ == nullptr) return false;
-  createFont();
-  createControls();
+  {
+    // Our windows per-monitor aware; the host's awareness back once they exist (each
+    // window keeps the awareness it was made with).
+    const DpiAwareScope aware;
+    window_ = CreateWindowExW(exStyle, className.c_str(), wide(form_.caption).c_str(), style, 0, 0,
+                              form_.clientWidth, form_.clientHeight, owner, nullptr,
+                              moduleInstance(), this);
+    if (window_ == nullptr) return false;
+    dpi_ = windowDpi(window_);
+    placeWindow(nullptr);
+    createFont();
+    createControls();
+  }
   mirror();
   owner_ = owner;
   if (owner_ != nullptr) ownerWasEnabled_ = EnableWindow(owner_, FALSE) == 0;
@@ -104,6 +104,9 @@ LRESULT FormWindow::formMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       command(LOWORD(wParam), HIWORD(wParam));
       return 0;
+    case 0x02E0:  // WM_DPICHANGED: moved to a monitor of another dpi
+      dpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_DRAWITEM:
       drawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
@@ -138,8 +141,9 @@ LRESULT FormWindow::paintedMessage(HWND window, NativeControl& n, UINT message, 
       return 0;
     }
     case WM_MOUSEMOVE: {
-      const int x = static_cast<short>(LOWORD(lParam));
-      const int y = static_cast<short>(HIWORD(lParam));
+      // The pointer in the layout's pixels (the picture's, the dial's).
+      const int x = layout(static_cast<short>(LOWORD(lParam)));
+      const int y = layout(static_cast<short>(HIWORD(lParam)));
       if (c.kind == ControlKind::Image) {
         const auto& image = static_cast<const Image&>(c);
         if (image.pointer != Point{x, y} || !pointerInside_) deliver(PointerMoved{c.name, x, y});
@@ -151,8 +155,8 @@ LRESULT FormWindow::paintedMessage(HWND window, NativeControl& n, UINT message, 
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-      const int x = static_cast<short>(LOWORD(lParam));
-      const int y = static_cast<short>(HIWORD(lParam));
+      const int x = layout(static_cast<short>(LOWORD(lParam)));
+      const int y = layout(static_cast<short>(HIWORD(lParam)));
       if (c.kind == ControlKind::Image) {
         deliver(PointerMoved{c.name, x, y});
         deliver(Clicked{c.name});
@@ -213,10 +217,7 @@ HBRUSH FormWindow::brush(Colour colour) {
 }
 
 void FormWindow::createFont() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen != nullptr) ReleaseDC(nullptr, screen);
-  font_ = CreateFontW(-MulDiv(kFontPoints, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+  font_ = CreateFontW(-MulDiv(kFontPoints, dpi_, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                       DEFAULT_PITCH | FF_DONTCARE, L"MS Shell Dlg");
 }
@@ -244,13 +245,7 @@ void FormWindow::createControls() {
 }
 
 HWND FormWindow::createControl(const Control& c, int index, bool tabStop) {
-  int x = 0;
-  int y = 0;
-  for (const Control* at = &c; at != nullptr; at = at->parent) {
-    x += at->left;
-    y += at->top;
-  }
-  int height = c.height;
+  const RECT place = placeOf(c);
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (tabStop ? WS_TABSTOP : 0u);
   DWORD exStyle = 0;
   const wchar_t* kind = L"BUTTON";
@@ -279,7 +274,6 @@ HWND FormWindow::createControl(const Control& c, int index, bool tabStop) {
     case ControlKind::ComboBox:
       kind = L"COMBOBOX";
       style |= CBS_DROPDOWNLIST | WS_VSCROLL;
-      height += kListExtent;
       break;
     case ControlKind::GroupBox:
       style |= BS_GROUPBOX;
@@ -295,7 +289,8 @@ HWND FormWindow::createControl(const Control& c, int index, bool tabStop) {
       break;
   }
   HWND child =
-      CreateWindowExW(exStyle, kind, wide(c.text).c_str(), style, x, y, c.width, height, window_,
+      CreateWindowExW(exStyle, kind, wide(c.text).c_str(), style, place.left, place.top,
+                      place.right - place.left, place.bottom - place.top, window_,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + index)),
                       moduleInstance(), nullptr);
   if (child == nullptr) return nullptr;

@@ -17,6 +17,8 @@ namespace zorvanel::toolkit {
 
 inline constexpr wchar_t kPaintedClass[] = L"ZorvanelPainted";
 inline constexpr Colour kDisabledText = rgb(128, 128, 128);
+// How far a drop-down list opens below its field, in the layout's pixels.
+inline constexpr int kListExtent = 200;
 
 std::wstring wide(std::u16string_view text);
 std::u16string windowText(HWND window);
@@ -44,6 +46,23 @@ struct NativeControl {
   std::vector<std::u16string> items;
   std::vector<Colour> pixels;
 };
+
+// win32_dpi.cpp: the calling thread per-monitor aware while it lasts (the library's own
+// windows are created under it), the thread's previous awareness back after.
+class DpiAwareScope {
+ public:
+  DpiAwareScope();
+  ~DpiAwareScope();
+  DpiAwareScope(const DpiAwareScope&) = delete;
+  DpiAwareScope& operator=(const DpiAwareScope&) = delete;
+
+ private:
+  HANDLE previous_ = nullptr;
+};
+// The window's dpi (GetDpiForWindow, else the screen's LOGPIXELSY).
+int windowDpi(HWND window);
+// AdjustWindowRectEx at `dpi` where the system can.
+bool adjustWindowRect(RECT& rect, DWORD style, DWORD exStyle, int dpi);
 
 class FormWindow;
 // The form windows open, the innermost last.
@@ -73,6 +92,15 @@ class FormWindow {
   HBRUSH brush(Colour colour);
 
   // ---- Building (win32_window.cpp) --------------------------------------------------
+  // A layout length at the window's dpi, and a pixel of the window back in the layout.
+  [[nodiscard]] int scaled(int length) const;
+  [[nodiscard]] int layout(int pixel) const;
+  // The window's frame for the client area at its dpi, centred on the screen.
+  void placeWindow(const RECT* suggested);
+  // Where the control's window goes in the client area at the window's dpi.
+  [[nodiscard]] RECT placeOf(const Control& c) const;
+  // The window moved to a monitor of another dpi: everything laid out again at it.
+  void dpiChanged(int dpi, const RECT& suggested);
   void createFont();
   void createControls();
   HWND createControl(const Control& c, int index, bool tabStop);
@@ -108,6 +136,7 @@ class FormWindow {
   HWND owner_ = nullptr;
   bool ownerWasEnabled_ = false;
   HFONT font_ = nullptr;
+  int dpi_ = 96;  // the window's: its layout is the definition's times dpi_ / 96
   std::vector<NativeControl> controls_;
   std::map<Colour, HBRUSH> brushes_;
   bool mirroring_ = false;

@@ -15,10 +15,12 @@
 #include <cstdint>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "platform/unicode.hpp"
 #include "toolkit/dial_geometry.hpp"
+#include "toolkit/displays/display_scale.hpp"
 #include "toolkit/form.hpp"
 #include "toolkit/png.hpp"
 
@@ -117,7 +119,8 @@ double textWidth(cairo_t* cr, const std::string& utf8) {
 
 namespace {
 
-// The picture's exact pixels, painted as one image.
+// The picture's exact pixels, painted as one image; at a scale above 1 each pixel becomes
+// a square (nearest neighbour), never a blurred stretch.
 void picture(cairo_t* cr, const Picture& p, double x, double y) {
   if (p.empty()) return;
   const auto stride =
@@ -135,6 +138,7 @@ void picture(cairo_t* cr, const Picture& p, double x, double y) {
                                                            p.height, static_cast<int>(stride)));
   cairo().save(cr);
   cairo().set_source_surface(cr, image.get(), x, y);
+  cairo().pattern_set_filter(cairo().get_source(cr), CAIRO_FILTER_NEAREST);
   cairo().rectangle(cr, x, y, p.width, p.height);
   cairo().fill(cr);
   cairo().restore(cr);
@@ -270,8 +274,9 @@ bool visibleOnForm(const Control& c) {
   return true;
 }
 
-CairoContext windowContext(cairo_surface_t* surface) {
+CairoContext windowContext(cairo_surface_t* surface, int scale) {
   CairoContext cr(cairo().create(surface));
+  if (scale > 1) cairo().scale(cr.get(), scale, scale);
   cairo().set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
   cairo().select_font_face(cr.get(), "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
                            CAIRO_FONT_WEIGHT_NORMAL);
@@ -279,7 +284,7 @@ CairoContext windowContext(cairo_surface_t* surface) {
   return cr;
 }
 
-CairoSurface renderForm(const Form& form, std::string& error) {
+CairoSurface renderForm(const Form& form, std::string& error, int scale) {
   if (!cairo().loaded) {
     error = "window pictures need Cairo (libcairo.so.2), which cannot be loaded";
     return nullptr;
@@ -288,9 +293,14 @@ CairoSurface renderForm(const Form& form, std::string& error) {
     error = "the window has no client area";
     return nullptr;
   }
-  CairoSurface surface(
-      cairo().image_surface_create(CAIRO_FORMAT_RGB24, form.clientWidth, form.clientHeight));
-  CairoContext cr = windowContext(surface.get());
+  if (scale < 1 || scale > kLargestScale) {
+    error = "the scale " + std::to_string(scale) + " is not one from 1 to " +
+            std::to_string(kLargestScale);
+    return nullptr;
+  }
+  CairoSurface surface(cairo().image_surface_create(CAIRO_FORMAT_RGB24, form.clientWidth * scale,
+                                                    form.clientHeight * scale));
+  CairoContext cr = windowContext(surface.get(), scale);
   if (cairo().status(cr.get()) != CAIRO_STATUS_SUCCESS) {
     error = "cannot draw the window";
     return nullptr;
@@ -303,12 +313,17 @@ CairoSurface renderForm(const Form& form, std::string& error) {
   if (focusShown) drawTyping(cr.get(), *focused);
   cr.reset();
   cairo().surface_flush(surface.get());
-  if (focusShown) drawFocusFrame(surface.get(), boxOf(*focused));
+  if (focusShown) {
+    const Box at = boxOf(*focused);
+    drawFocusFrame(surface.get(),
+                   {at.x * scale, at.y * scale, at.width * scale, at.height * scale});
+  }
   return surface;
 }
 
-bool writeWindowPng(const Form& form, const std::filesystem::path& file, std::string& error) {
-  const CairoSurface surface = renderForm(form, error);
+bool writeWindowPng(const Form& form, const std::filesystem::path& file, std::string& error,
+                    int scale) {
+  const CairoSurface surface = renderForm(form, error, scale);
   if (!surface) return false;
   const cairo_status_t written = cairo().surface_write_to_png(surface.get(), file.c_str());
   if (written != CAIRO_STATUS_SUCCESS) {

@@ -12,6 +12,7 @@
 
 #include "platform/platform.hpp"
 #include "platform/unicode.hpp"
+#include "toolkit/displays/display_scale.hpp"
 #include "toolkit/displays/window_cairo.hpp"
 #include "toolkit/form.hpp"
 
@@ -58,6 +59,9 @@ X11Display::X11Display(::Display* connection, std::string name, std::ostream& er
   };
   for (const auto& [atom, atomName] : names) *atom = x.XInternAtom(x_, atomName, 0);
   hand_ = x.XCreateFontCursor(x_, XC_hand2);
+  // The X resources as the server held them when the connection opened (xrdb, the
+  // desktop's settings), as every Xft program reads them.
+  scale_ = x11Scale(x.XGetDefault(x_, "Xft", "dpi"), std::getenv("GDK_SCALE"));
 }
 
 X11Display::~X11Display() {
@@ -83,6 +87,7 @@ void X11Display::runModal(Form& form) {
   shown.form = &form;
   shown.width = form.clientWidth;
   shown.height = form.clientHeight;
+  shown.scale = scale_;
   Opened opened(*this, shown, form.caption, form.className, form.colour);
   runUntil([&] { return form.closed(); });
 }
@@ -92,6 +97,7 @@ void X11Display::messageBox(Form*, std::u16string_view title, std::u16string_vie
   const ErrorHandlerScope errors;
   Shown shown;
   shown.boxText = std::u16string(text);
+  shown.scale = scale_;
   sizeBox(shown);
   Opened opened(*this, shown, title, "TMessageForm", kButtonFace);
   runUntil([&] { return shown.dismissed; });
@@ -116,11 +122,13 @@ void X11Display::open(Shown& s, std::u16string_view caption, std::string_view cl
   const XlibLibrary& x = xlib();
   const int screenWidth = x.XDisplayWidth(x_, screen_);
   const int screenHeight = x.XDisplayHeight(x_, screen_);
+  const int width = s.width * s.scale;
+  const int height = s.height * s.scale;
   const unsigned long pixel = (std::uint32_t{redOf(background)} << 16) |
                               (std::uint32_t{greenOf(background)} << 8) | blueOf(background);
-  s.window = x.XCreateSimpleWindow(x_, x.XRootWindow(x_, screen_), (screenWidth - s.width) / 2,
-                                   (screenHeight - s.height) / 2, static_cast<unsigned>(s.width),
-                                   static_cast<unsigned>(s.height), 0, 0, pixel);
+  s.window = x.XCreateSimpleWindow(x_, x.XRootWindow(x_, screen_), (screenWidth - width) / 2,
+                                   (screenHeight - height) / 2, static_cast<unsigned>(width),
+                                   static_cast<unsigned>(height), 0, 0, pixel);
   x.XSelectInput(x_, s.window,
                  ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                      KeyPressMask | StructureNotifyMask | PropertyChangeMask);
@@ -136,10 +144,10 @@ void X11Display::open(Shown& s, std::u16string_view caption, std::string_view cl
   // A fixed size: the window manager may not resize it.
   XSizeHints hints{};
   hints.flags = PPosition | PSize | PMinSize | PMaxSize;
-  hints.x = (screenWidth - s.width) / 2;
-  hints.y = (screenHeight - s.height) / 2;
-  hints.width = hints.min_width = hints.max_width = s.width;
-  hints.height = hints.min_height = hints.max_height = s.height;
+  hints.x = (screenWidth - width) / 2;
+  hints.y = (screenHeight - height) / 2;
+  hints.width = hints.min_width = hints.max_width = width;
+  hints.height = hints.min_height = hints.max_height = height;
   x.XSetWMNormalHints(x_, s.window, &hints);
   const long pid = getpid();
   setProperty(s.window, atoms_.pid, XA_CARDINAL, 32, &pid, 1);
@@ -151,7 +159,7 @@ void X11Display::open(Shown& s, std::u16string_view caption, std::string_view cl
   Atom protocols = atoms_.deleteWindow;
   x.XSetWMProtocols(x_, s.window, &protocols, 1);
   s.surface.reset(
-      cairo().xlib_surface_create(x_, s.window, x.XDefaultVisual(x_, screen_), s.width, s.height));
+      cairo().xlib_surface_create(x_, s.window, x.XDefaultVisual(x_, screen_), width, height));
   stack_.push_back(&s);
   showCursor(s, application().cursor());
   x.XMapRaised(x_, s.window);
@@ -206,7 +214,8 @@ void X11Display::next() {
   }
   // A window under a modal one takes no input.
   if (&s != stack_.back()) return;
-  if (s.form == nullptr ? boxInput(s, event) : formInput(s, event)) redraw(s);
+  const XEvent input = toLayout(event, s.scale);
+  if (s.form == nullptr ? boxInput(s, input) : formInput(s, input)) redraw(s);
 }
 
 void X11Display::answerSync(Shown& s) {
@@ -230,7 +239,7 @@ void X11Display::answerSync(Shown& s) {
 void X11Display::publishFields(Shown& s) {
   if (s.form == nullptr) return;
   CairoSurface probe(cairo().image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
-  const CairoContext cr = windowContext(probe.get());
+  const CairoContext cr = windowContext(probe.get(), s.scale);
   // One line an edit: NAME CARET ANCHOR X0,X1,...,Xn TEXT (the boundaries' x in the window).
   std::string lines;
   for (const Control* c : s.form->controls()) {
@@ -240,7 +249,7 @@ void X11Display::publishFields(Shown& s) {
              std::to_string(std::min(field.cursor.anchor, c->text.size())) + ' ';
     const std::vector<int> at = caretPositions(cr.get(), *c);
     for (std::size_t i = 0; i < at.size(); ++i)
-      lines += (i == 0 ? "" : ",") + std::to_string(at[i]);
+      lines += (i == 0 ? "" : ",") + std::to_string(at[i] * s.scale);
     lines += ' ' + platform::toUtf8(c->text) + '\n';
   }
   setProperty(s.window, atoms_.fields, atoms_.utf8, 8, lines.data(), lines.size());

@@ -22,10 +22,10 @@ constexpr Colour kHighlight = rgb(0, 120, 215);
 void X11Display::redraw(Shown& s) {
   if (!s.surface || lost_) return;
   std::string error;
-  CairoSurface picture = s.form != nullptr ? renderForm(*s.form, error) : renderBox(s);
+  CairoSurface picture = s.form != nullptr ? renderForm(*s.form, error, s.scale) : renderBox(s);
   if (!picture) return;
   if (s.dropped != nullptr) {
-    const CairoContext cr = windowContext(picture.get());
+    const CairoContext cr = windowContext(picture.get(), s.scale);
     drawDropDown(cr.get(), *s.dropped, s.height);
   }
   const CairoContext cr = windowContext(s.surface.get());
@@ -75,7 +75,7 @@ std::vector<std::string> X11Display::boxLines(const std::u16string& text) {
 void X11Display::sizeBox(Shown& s) {
   s.width = 200;
   CairoSurface probe(cairo().image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
-  const CairoContext cr = windowContext(probe.get());
+  const CairoContext cr = windowContext(probe.get(), s.scale);
   const std::vector<std::string> lines = boxLines(s.boxText);
   for (const std::string& line : lines)
     s.width = std::max(s.width, static_cast<int>(textWidth(cr.get(), line)) + 48);
@@ -83,8 +83,9 @@ void X11Display::sizeBox(Shown& s) {
 }
 
 CairoSurface X11Display::renderBox(const Shown& s) {
-  CairoSurface surface(cairo().image_surface_create(CAIRO_FORMAT_RGB24, s.width, s.height));
-  const CairoContext cr = windowContext(surface.get());
+  CairoSurface surface(
+      cairo().image_surface_create(CAIRO_FORMAT_RGB24, s.width * s.scale, s.height * s.scale));
+  const CairoContext cr = windowContext(surface.get(), s.scale);
   fillBox(cr.get(), 0, 0, s.width, s.height, kButtonFace);
   int top = 12;
   for (const std::string& line : boxLines(s.boxText)) {

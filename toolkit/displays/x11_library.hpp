@@ -26,6 +26,7 @@ namespace zorvanel::toolkit {
   X(XFlush)                  \
   X(XFree)                   \
   X(XFreeCursor)             \
+  X(XGetDefault)             \
   X(XGetWindowProperty)      \
   X(XInternAtom)             \
   X(XLookupString)           \

@@ -40,8 +40,9 @@ class X11Display final : public Display {
     Form* form = nullptr;
     ::Window window = 0;
     CairoSurface surface;
-    int width = 0;
+    int width = 0;  // the client size in the layout's pixels; the window is `scale` times it
     int height = 0;
+    int scale = 1;
     std::string pressed;          // the control the left button went down on
     Dial* dragged = nullptr;      // the dial following the pointer
     ComboBox* dropped = nullptr;  // the drop-down list shown open
@@ -112,6 +113,8 @@ class X11Display final : public Display {
   static Box okButton(const Shown& s) { return {s.width / 2 - 37, s.height - 36, 75, 25}; }
   static CairoSurface renderBox(const Shown& s);
   static void sizeBox(Shown& s);
+  // The window's pixels into the layout's: the pointer's place in pointer events.
+  static XEvent toLayout(const XEvent& event, int scale);
 
   // ---- Input (x11_input.cpp) -------------------------------------------------------
   bool boxInput(Shown& s, const XEvent& event);
@@ -138,6 +141,7 @@ class X11Display final : public Display {
   ::Cursor hand_ = 0;
   std::vector<Shown*> stack_;  // the windows shown, the innermost last
   bool lost_ = false;          // the connection broke
+  int scale_ = 1;              // display_scale.hpp: from Xft.dpi and GDK_SCALE
 };
 
 }  // namespace zorvanel::toolkit
