@@ -182,6 +182,8 @@ class LiveWindow {
   }
 
   [[nodiscard]] std::string id() const { return std::to_string(window_); }
+  // The display's scale: the definition's places are multiplied by it on the screen.
+  void setScale(int scale) { scale_ = scale; }
 
   // The control's centre, or a point inside it, in window coordinates.
   [[nodiscard]] std::pair<int, int> point(std::string_view control, double fx = 0.5,
@@ -201,7 +203,7 @@ class LiveWindow {
       y += d->top;
       name = d->parent;
     }
-    return {x + static_cast<int>(w * fx), y + static_cast<int>(h * fy)};
+    return {scale_ * (x + static_cast<int>(w * fx)), scale_ * (y + static_cast<int>(h * fy))};
   }
 
   bool xdotool(const std::string& arguments) { return shell("xdotool " + arguments).ok && sync(); }
@@ -245,10 +247,11 @@ class LiveWindow {
     if (!click(list)) return false;
     const auto [x, top] = point(list, 0.5, 0.0);
     const auto [unused, bottom] = point(list, 0.5, 1.0);
-    const int height = 16 * items + 2;
-    const int first = bottom + height <= definition_.clientHeight ? bottom : top - height;
+    const int row = 16 * scale_;
+    const int height = row * items + 2 * scale_;
+    const int first = bottom + height <= definition_.clientHeight * scale_ ? bottom : top - height;
     return xdotool("mousemove --window " + id() + " " + std::to_string(x) + " " +
-                   std::to_string(first + 1 + 16 * index + 8) + " click 1");
+                   std::to_string(first + scale_ + row * index + row / 2) + " click 1");
   }
   // The mouse off the window, so that no pointer shape or move reaches the model.
   bool pointerAway() { return xdotool("mousemove 0 0"); }
@@ -306,6 +309,7 @@ class LiveWindow {
   ::Display* x_ = nullptr;
   ::Window window_ = 0;
   long syncs_ = 0;
+  int scale_ = 1;
 };
 
 std::string shotDirectory() {
@@ -402,16 +406,59 @@ class LiveWindowTest : public ::testing::Test {
   int replays_ = 0;
 };
 
-// Where the window should be: its client area as the definition says, centred.
-void expectCentred(const LiveWindow::Geometry& g, const resources::WindowDefinition& definition) {
+// Where the window should be: its client area as the definition says (times the display's
+// scale), centred.
+void expectCentred(const LiveWindow::Geometry& g, const resources::WindowDefinition& definition,
+                   int scale = 1) {
   const Output screen = shell("xdotool getdisplaygeometry");
   int width = 0;
   int height = 0;
   std::istringstream(screen.text) >> width >> height;
-  EXPECT_EQ(g.width, definition.clientWidth);
-  EXPECT_EQ(g.height, definition.clientHeight);
-  EXPECT_EQ(g.x, (width - definition.clientWidth) / 2);
-  EXPECT_EQ(g.y, (height - definition.clientHeight) / 2);
+  EXPECT_EQ(g.width, definition.clientWidth * scale);
+  EXPECT_EQ(g.height, definition.clientHeight * scale);
+  EXPECT_EQ(g.x, (width - definition.clientWidth * scale) / 2);
+  EXPECT_EQ(g.y, (height - definition.clientHeight * scale) / 2);
+}
+
+// The test's own server says `dpi` in its X resources, as a desktop's settings (xrdb) do;
+// the next window the library opens reads it. GDK_SCALE, which would win, left unset. The
+// connection stays open while the test runs: a server whose last client leaves starts
+// afresh, its resources gone.
+struct XftDpi {
+  explicit XftDpi(const std::string& dpi) : x(XOpenDisplay(nullptr)) {
+    unsetenv("GDK_SCALE");
+    if (x == nullptr) {
+      ADD_FAILURE() << "no X display";
+      return;
+    }
+    const std::string resources = "Xft.dpi:\t" + dpi + "\n";
+    XChangeProperty(x, DefaultRootWindow(x), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(x, False);
+  }
+  ~XftDpi() {
+    if (x != nullptr) XCloseDisplay(x);
+  }
+  XftDpi(const XftDpi&) = delete;
+  XftDpi& operator=(const XftDpi&) = delete;
+  ::Display* x;
+};
+
+// Each pixel of `picture` a square of `scale` by `scale`: the model at a display's scale.
+Rgb magnified(const Rgb& picture, int scale) {
+  Rgb out;
+  out.width = picture.width * scale;
+  out.height = picture.height * scale;
+  out.bytes.reserve(3u * out.width * out.height);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      const std::size_t i = 3 * (static_cast<std::size_t>(y / scale) * picture.width +
+                                 static_cast<std::size_t>(x / scale));
+      out.bytes.insert(out.bytes.end(), picture.bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                       picture.bytes.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    }
+  return out;
 }
 
 void expectLocalisedTitle(const LiveWindow& window) {
@@ -577,6 +624,76 @@ TEST_F(LiveWindowTest, EditorTriangleAndATypedSegmentValidated) {
             1);
   EXPECT_EQ(std::memcmp(&zone, &scripted, sizeof zone), 0);
   EXPECT_FALSE(boxShot.empty());
+}
+
+// At 192 dpi (Xft.dpi) the editor is twice its size, centred; the knobs dragged and turned
+// and the fields typed where they are at this scale give the model's screen, each of its
+// pixels a 2 by 2 block.
+TEST_F(LiveWindowTest, EditorAtTwiceTheScale) {
+  const XftDpi desktop("192");
+  const resources::WindowDefinition& editor = resources::editorWindow();
+  const std::string end = "00:00:02:000000000";
+  TZonePar zone{};
+  std::string shot;
+  makeCompo(1.0, zone, editor, [&](LiveWindow& w) {
+    w.setScale(2);
+    expectCentred(w.geometry(), editor, 2);
+    expectLocalisedTitle(w);
+    enterTriangle(w, end);
+    ASSERT_TRUE(w.choose("ComboBox2", kFunctionItems, 2));
+    ASSERT_TRUE(w.pointerAway());
+    shot = w.screenshot("editor-scale2-" + languageName());
+    ASSERT_TRUE(w.closeBox());
+  });
+
+  ASSERT_FALSE(shot.empty());
+  const std::string screen = shotDirectory() + "/editor-scale2-screen-" + languageName() + ".png";
+  const std::string model = shotDirectory() + "/editor-scale2-model-" + languageName() + ".png";
+  replay(1.0, triangleLines(end) + "select ComboBox2 2\nsave screen Image1 " + screen +
+                  "\nsave window " + model + "\n");
+  const auto shownScreen = readPng(shot, "742x656+0+0");
+  const auto canvas = readPng(screen);
+  const auto shown = readPng(shot);
+  const auto drawn = readPng(model);
+  ASSERT_TRUE(shownScreen && canvas && shown && drawn);
+  expectSamePixels(*shownScreen, magnified(*canvas, 2),
+                   "the screen picture at scale 2 and the model's canvas, each pixel 2 by 2");
+  // The knobs where the model has them: the pointer's colour at twice its place (the knobs
+  // are drawn at the scale, their outline not a copy of the smaller one).
+  ASSERT_EQ(shown->width, 2 * drawn->width);
+  constexpr std::uint32_t kLime = 0x00FF00;
+  int pointerPixels = 0;
+  int matched = 0;
+  for (int y = 0; y < drawn->height; ++y)
+    for (int x = 0; x < drawn->width; ++x)
+      if (drawn->at(x, y) == kLime && (x >= canvas->width || y >= canvas->height)) {
+        ++pointerPixels;
+        if (shown->at(2 * x, 2 * y) == kLime || shown->at(2 * x + 1, 2 * y + 1) == kLime) ++matched;
+      }
+  EXPECT_GT(pointerPixels, 0);
+  EXPECT_GE(matched * 10, pointerPixels * 9) << matched << " of " << pointerPixels;
+}
+
+// At 192 dpi the dialog is twice its size, centred, and filled in by clicks and keys where
+// its fields are at this scale.
+TEST_F(LiveWindowTest, DialogAtTwiceTheScale) {
+  const XftDpi desktop("192");
+  const resources::WindowDefinition& dialog = resources::dialogWindow();
+  TZonePar zone{};
+  const int result = makeCompo(0.0, zone, dialog, [&](LiveWindow& w) {
+    w.setScale(2);
+    expectCentred(w.geometry(), dialog, 2);
+    ASSERT_TRUE(w.fill("Er", "1,5"));
+    ASSERT_TRUE(w.fill("Eri", "100"));
+    ASSERT_TRUE(w.click("CheckGen2"));
+    ASSERT_TRUE(w.pointerAway());
+    EXPECT_FALSE(w.screenshot("dialog-scale2-" + languageName()).empty());
+    ASSERT_TRUE(w.lastKey("Return"));  // the default button
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(zone.Dpt[0], 1.5);
+  EXPECT_EQ(zone.ResInt, 100.0);
+  EXPECT_EQ(zone.Dfnc[ZV_DFNC_POWER], 1);
 }
 
 }  // namespace
