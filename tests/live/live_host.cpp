@@ -82,6 +82,51 @@ void publish(const std::filesystem::path& path, const std::vector<std::string>& 
   std::filesystem::rename(part, path);
 }
 
+// "NAME CARET ANCHOR X0,...,Xn TEXT" for each edit of the window: its selection (the caret
+// at its end), the x of each character boundary in the window's client area and its text,
+// as the X11 display publishes its fields.
+std::vector<std::string> fieldLines(HWND window, const resources::WindowDefinition& definition) {
+  std::vector<std::string> lines;
+  for (HWND child : childrenOf(window)) {
+    wchar_t kind[16] = {};
+    GetClassNameW(child, kind, 16);
+    const int index = GetDlgCtrlID(child) - toolkit::kFirstControlId;
+    if (std::wstring(kind) != L"Edit" || index < 0 ||
+        static_cast<std::size_t>(index) >= definition.controls.size())
+      continue;
+    const std::wstring text = textOf(child);
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(child, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    std::string xs;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+      POINT at{0, 0};
+      const auto found = SendMessageW(child, EM_POSFROMCHAR, i, 0);
+      if (found != -1) {
+        at = {static_cast<short>(LOWORD(found)), static_cast<short>(HIWORD(found))};
+      } else if (i > 0) {
+        // The end: after the last character, as wide as the edit's font draws it.
+        const auto last = SendMessageW(child, EM_POSFROMCHAR, i - 1, 0);
+        HDC dc = GetDC(child);
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
+        HGDIOBJ old = SelectObject(dc, font);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, &text[i - 1], 1, &size);
+        SelectObject(dc, old);
+        ReleaseDC(child, dc);
+        at = {static_cast<short>(LOWORD(last)) + size.cx, static_cast<short>(HIWORD(last))};
+      }
+      MapWindowPoints(child, window, &at, 1);
+      xs += (i == 0 ? "" : ",") + std::to_string(at.x);
+    }
+    lines.push_back(std::string(definition.controls[static_cast<std::size_t>(index)].name) + ' ' +
+                    std::to_string(end) + ' ' + std::to_string(start) + ' ' + xs + ' ' +
+                    utf8Of(text));
+  }
+  return lines;
+}
+
 // The message box `window` has open, if any.
 HWND messageBoxOf(HWND window) {
   for (HWND box = FindWindowW(L"#32770", nullptr); box != nullptr;
@@ -90,10 +135,16 @@ HWND messageBoxOf(HWND window) {
   return nullptr;
 }
 
-// Reports the message boxes `window` opens until the host is done.
-void watchMessageBoxes(HWND window, const std::filesystem::path& directory) {
+// Reports the message boxes `window` opens until the host is done, and its edits each time
+// OUTDIR/ask-fields appears (into OUTDIR/fields.txt; the request is then removed).
+void watchMessageBoxes(HWND window, const std::filesystem::path& directory,
+                       const resources::WindowDefinition& definition) {
   using namespace std::chrono;
   while (!gDone) {
+    if (std::filesystem::exists(directory / "ask-fields")) {
+      publish(directory / "fields.txt", fieldLines(window, definition));
+      std::filesystem::remove(directory / "ask-fields");
+    }
     HWND box = messageBoxOf(window);
     if (box == nullptr) {
       std::this_thread::sleep_for(milliseconds(20));
@@ -153,7 +204,7 @@ void watch(HWND owner, const std::filesystem::path& directory,
     if (std::string line = controlLine(window, child, definition); !line.empty())
       lines.push_back(std::move(line));
   publish(directory / "window.txt", lines);
-  watchMessageBoxes(window, directory);
+  watchMessageBoxes(window, directory, definition);
 }
 
 LRESULT CALLBACK ownerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -184,7 +235,8 @@ int main(int argc, char** argv) {
   const bool timeDomain = std::string(argv[2]) == "time";
   const std::filesystem::path directory = argv[3];
   std::filesystem::create_directories(directory);
-  for (const char* name : {"window.txt", "box.txt", "box-closed.txt", "result.txt", "zone.bin"})
+  for (const char* name :
+       {"window.txt", "box.txt", "box-closed.txt", "result.txt", "zone.bin", "fields.txt"})
     std::filesystem::remove(directory / name);
   try {
     testhost::HostSession host(language);

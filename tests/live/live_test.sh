@@ -155,7 +155,100 @@ screen_equals() {  # DIR EXPECTED NAME
   done
 }
 
+
+trim() {
+  local text=${1%$'\r'}
+  text=${text#"${text%%[![:space:]]*}"}
+  echo "${text%"${text##*[![:space:]]}"}"
+}
+
+# The edit NAME as the host last reported it: "NAME CARET ANCHOR X0,...,Xn TEXT". Asks the
+# host again until TEXT is WANT (input still on its way) or 5 seconds have passed.
+field() {  # DIR NAME [WANT]
+  local tries=50 line
+  while :; do
+    rm -f "$1/fields.txt"
+    touch "$1/ask-fields"
+    wait_for "$1/fields.txt" 10 || fail "the host does not report its fields"
+    line=$(awk -v name="$2" '$1 == name { print; exit }' "$1/fields.txt")
+    line=${line%$'\r'}
+    [ -n "$line" ] || fail "no edit $2 in the window"
+    [ -z "${3:-}" ] && break
+    [ "$(cut -d' ' -f5- <<<"$line")" = "$3" ] && break
+    tries=$((tries - 1))
+    [ $tries -gt 0 ] || break
+    sleep 0.1
+  done
+  echo "$line"
+}
+
+# Whether the caret shows in the edit NAME at the client's x X: Windows inverts the
+# pixels under it, over the font's whole height, so a column at X-2..X+1 holds a run of at
+# least 12 pixels that are not the field's background, taller than any character of the
+# field's font. It blinks: screenshots are taken for up to 2 seconds.
+caret_shown() {  # DIR NAME X
+  read -r cx cy _ <<<"$(value "$1" client)"
+  read -r left top width height <<<"$(control "$1" "$2")"
+  local tries=20 x background
+  while [ $tries -gt 0 ]; do
+    import -window root "$1/caret.png"
+    background=$(convert "$1/caret.png" -crop "1x1+$((cx + left + 3))+$((cy + top + 3))" +repage \
+      txt:- | awk 'NR == 2 { print $3 }')
+    for x in $(($3 - 2)) $(($3 - 1)) $3 $(($3 + 1)); do
+      convert "$1/caret.png" -crop "1x$((height - 4))+$((cx + x))+$((cy + top + 2))" +repage txt:- |
+        awk -v clear="$background" 'NR > 1 { run = $3 != clear ? run + 1 : 0; if (run > best) best = run }
+                                    END { exit best >= 12 ? 0 : 1 }' && return 0
+    done
+    tries=$((tries - 1))
+    sleep 0.1
+  done
+  return 1
+}
+
 case $case in
+  typing)
+    # The key sequences of tests/toolkit/typing_cases.txt typed for real, clicks included,
+    # into the editor's coefficient and time fields: the texts and carets the typing model
+    # gives, as the X11 display's live test finds them; the caret drawn.
+    cases=${ZORVANEL_TYPING_CASES:?the typing cases file}
+    got=$out/typing
+    live 12 time "$got"
+    id=$(check_window "$got" 669 455)
+    xdotool windowfocus --sync "$id"
+    read -r cx cy _ <<<"$(value "$got" client)"
+    number=0
+    while IFS='|' read -r name before steps after caret; do
+      number=$((number + 1))
+      name=$(trim "$name")
+      case $name in '' | '#'*) continue ;; esac
+      before=$(trim "$before")
+      after=$(trim "$after")
+      caret=$(trim "$caret")
+      steps=$(trim "$steps")
+      line=$(field "$got" "$name" "$before")
+      [ "$(cut -d' ' -f5- <<<"$line")" = "$before" ] || fail "line $number: $name holds $line, not $before"
+      for step in $steps; do
+        if [ "${step:0:1}" = @ ]; then
+          IFS=, read -r -a xs <<<"$(cut -d' ' -f4 <<<"$(field "$got" "$name")")"
+          read -r left top width height <<<"$(control "$got" "$name")"
+          xdotool mousemove $((cx + ${xs[${step:1}]} + 1)) $((cy + top + height / 2)) click 1
+        else
+          xdotool key --delay 30 "$step"
+        fi
+      done
+      line=$(field "$got" "$name" "$after")
+      read -r _ got_caret got_anchor xlist text <<<"$line"
+      [ "$text" = "$after" ] || fail "line $number: $name reads \"$text\", not \"$after\""
+      [ "$got_caret $got_anchor" = "$caret $caret" ] || fail "line $number: the caret at $got_caret-$got_anchor, not $caret"
+      case $steps in *Tab) continue ;; esac
+      IFS=, read -r -a xs <<<"$xlist"
+      xdotool mousemove 0 0
+      caret_shown "$got" "$name" "${xs[$caret]}" || fail "line $number: no caret drawn in $name ($got/caret.png)"
+    done <"$cases"
+    cp "$got/caret.png" "$out/typing-win64.png"
+    xdotool windowfocus --sync "$id" key alt+F4
+    finished "$got"
+    ;;
   editor)
     # French: open, turn both knobs (a drag, the wheel), type the levels and the end of a
     # triangle from its shape button, then one formula segment (1.5 sin(X) to the end of

@@ -26,6 +26,7 @@
 #include "resources/resource_data.hpp"
 #include "resources/window_definition.hpp"
 #include "testhost/test_host.hpp"
+#include "tests/toolkit/typing_cases.hpp"
 
 // Last: Xlib's macros (None, Bool) must not reach the headers above.
 #include <X11/Xatom.h>
@@ -295,6 +296,48 @@ class LiveWindow {
     XSendEvent(x_, window_, False, NoEventMask, &event);
     XFlush(x_);
     return true;
+  }
+
+  // An edit as the window publishes it in _ZORVANEL_FIELDS after each handshake.
+  struct Field {
+    std::size_t caret = 0;
+    std::size_t anchor = 0;
+    std::vector<int> boundaries;  // the x of each character boundary in the window
+    std::string text;
+  };
+  [[nodiscard]] std::optional<Field> field(std::string_view name) const {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const Atom fields = XInternAtom(x_, "_ZORVANEL_FIELDS", False);
+    if (XGetWindowProperty(x_, window_, fields, 0, 1 << 16, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) != Success ||
+        data == nullptr)
+      return std::nullopt;
+    const std::string lines(reinterpret_cast<const char*>(data), count);
+    XFree(data);
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string word;
+      std::string boundaries;
+      Field f;
+      if (!(words >> word >> f.caret >> f.anchor >> boundaries) || word != name) continue;
+      std::getline(words >> std::ws, f.text);
+      std::istringstream xs(boundaries);
+      for (std::string x; std::getline(xs, x, ',');) f.boundaries.push_back(std::stoi(x));
+      return f;
+    }
+    return std::nullopt;
+  }
+  // A click at the character boundary `index` of the edit, one pixel right of it.
+  bool clickBoundary(std::string_view control, const Field& f, std::size_t index) {
+    if (index >= f.boundaries.size()) return false;
+    const auto [x, y] = point(control);
+    return xdotool("mousemove --window " + id() + " " + std::to_string(f.boundaries[index] + 1) +
+                   " " + std::to_string(y) + " click 1");
   }
 
  private:
@@ -694,6 +737,53 @@ TEST_F(LiveWindowTest, DialogAtTwiceTheScale) {
   EXPECT_EQ(zone.Dpt[0], 1.5);
   EXPECT_EQ(zone.ResInt, 100.0);
   EXPECT_EQ(zone.Dfnc[ZV_DFNC_POWER], 1);
+}
+
+// The key sequences of tests/toolkit/typing_cases.txt typed for real, clicks included, into
+// the editor's coefficient and time fields: the texts and carets the typing model gives
+// (the Win64 live test types the same into the Win32 window), the caret drawn.
+TEST_F(LiveWindowTest, EditorFieldsTypedAsOnEveryDisplay) {
+  const resources::WindowDefinition& editor = resources::editorWindow();
+  const auto cases = zorvanel::testsupport::readTypingCases(ZORVANEL_TYPING_CASES);
+  ASSERT_FALSE(cases.empty());
+  TZonePar zone{};
+  makeCompo(1.0, zone, editor, [&](LiveWindow& w) {
+    int shots = 0;
+    for (const zorvanel::testsupport::TypingCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << "typing_cases.txt line " << c.line);
+      const auto before = w.field(c.field);
+      ASSERT_TRUE(before.has_value());
+      ASSERT_EQ(before->text, utf8(c.before));
+      for (const std::string& step : c.steps) {
+        if (const int at = zorvanel::testsupport::clickedBoundary(step); at >= 0) {
+          const auto now = w.field(c.field);
+          ASSERT_TRUE(now && w.clickBoundary(c.field, *now, static_cast<std::size_t>(at)));
+        } else {
+          ASSERT_TRUE(w.key(step));
+        }
+      }
+      const auto after = w.field(c.field);
+      ASSERT_TRUE(after.has_value());
+      EXPECT_EQ(after->text, utf8(c.after));
+      EXPECT_EQ(after->caret, c.caret);
+      if (c.steps.back() == "Tab") continue;  // the focus has gone on
+      // The caret: a column of the text's colour, one pixel left of its boundary, from three
+      // pixels below the field's top to three above its bottom.
+      ASSERT_TRUE(w.pointerAway());
+      const std::string shot = w.screenshot("typing-" + std::to_string(++shots));
+      const auto picture = readPng(shot);
+      ASSERT_TRUE(picture.has_value());
+      const auto [left, top] = w.point(c.field, 0.0, 0.0);
+      const auto [right, bottom] = w.point(c.field, 1.0, 1.0);
+      const int column = after->boundaries.at(c.caret) - 1;
+      const std::uint32_t background = picture->at(left + 1, top + 1);
+      const std::uint32_t ink = picture->at(column, top + 3);
+      EXPECT_NE(ink, background);
+      for (int y = top + 3; y < bottom - 3; ++y) EXPECT_EQ(picture->at(column, y), ink) << y;
+      (void)right;
+    }
+    ASSERT_TRUE(w.closeBox());
+  });
 }
 
 }  // namespace

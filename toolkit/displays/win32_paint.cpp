@@ -80,6 +80,16 @@ bool FormWindow::mirrorState(NativeControl& n) {
     SetWindowTextW(n.window, wide(c.text).c_str());
     repaint = true;
   }
+  if (c.kind == ControlKind::Edit || c.kind == ControlKind::MaskEdit) {
+    // The model's selection, kept in the window as well while it has no focus.
+    const TextCursor& cursor = static_cast<const TextField&>(c).cursor;
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(n.window, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    if (start != cursor.start() || end != cursor.end())
+      SendMessageW(n.window, EM_SETSEL, cursor.anchor, static_cast<LPARAM>(cursor.caret));
+  }
   return repaint;
 }
 
