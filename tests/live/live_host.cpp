@@ -71,6 +71,52 @@ std::string controlLine(HWND window, HWND child, const resources::WindowDefiniti
          std::to_string(at.right - at.left) + ' ' + std::to_string(at.bottom - at.top);
 }
 
+// "defined NAME LEFT TOP WIDTH HEIGHT": where the definition places each control in the
+// client area (its parents' places added), in the layout's 96-dpi pixels; "-" for a
+// drop-down list's height.
+std::vector<std::string> definedLines(const resources::WindowDefinition& definition) {
+  std::vector<std::string> lines;
+  for (const resources::ControlDefinition& c : definition.controls) {
+    int left = c.left;
+    int top = c.top;
+    for (std::string_view parent = c.parent; !parent.empty();) {
+      const resources::ControlDefinition* p = nullptr;
+      for (const resources::ControlDefinition& d : definition.controls)
+        if (d.name == parent) p = &d;
+      if (p == nullptr) break;
+      left += p->left;
+      top += p->top;
+      parent = p->parent;
+    }
+    // A drop-down list's closed height is the system's (its font's), not the definition's.
+    const std::string height =
+        c.kind == resources::ControlKind::ComboBox ? "-" : std::to_string(c.height);
+    lines.push_back("defined " + std::string(c.name) + ' ' + std::to_string(left) + ' ' +
+                    std::to_string(top) + ' ' + std::to_string(c.width) + ' ' + height);
+  }
+  return lines;
+}
+
+// The watcher reads places in the window's own pixels, whatever its dpi: its thread is
+// per-monitor aware (the host's main thread keeps the system's default).
+void perMonitorAware() {
+  using SetContext = HANDLE(WINAPI*)(HANDLE);
+  HMODULE user = GetModuleHandleW(L"user32.dll");
+  const auto set = reinterpret_cast<SetContext>(
+      reinterpret_cast<void*>(GetProcAddress(user, "SetThreadDpiAwarenessContext")));
+  if (set != nullptr) set(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)));
+}
+
+// The window's dpi as Windows has it; 96 where the system cannot say.
+int dpiOf(HWND window) {
+  using DpiForWindow = UINT(WINAPI*)(HWND);
+  HMODULE user = GetModuleHandleW(L"user32.dll");
+  const auto get = reinterpret_cast<DpiForWindow>(
+      reinterpret_cast<void*>(GetProcAddress(user, "GetDpiForWindow")));
+  const UINT dpi = get != nullptr ? get(window) : 0;
+  return dpi != 0 ? static_cast<int>(dpi) : 96;
+}
+
 // Writes `lines` to `path` through a temporary name, so that a reader never sees half.
 void publish(const std::filesystem::path& path, const std::vector<std::string>& lines) {
   std::filesystem::path part = path;
@@ -167,6 +213,7 @@ void watch(HWND owner, const std::filesystem::path& directory,
   const std::wstring windowClass =
       L"Zorvanel" + std::wstring(definition.name.begin(), definition.name.end());
   using namespace std::chrono;
+  perMonitorAware();
   const auto deadline = steady_clock::now() + seconds(60);
   HWND window = nullptr;
   while (!gDone && steady_clock::now() < deadline) {
@@ -197,12 +244,14 @@ void watch(HWND owner, const std::filesystem::path& directory,
       "frame " + std::to_string(frame.left) + ' ' + std::to_string(frame.top) + ' ' +
           std::to_string(frame.right - frame.left) + ' ' + std::to_string(frame.bottom - frame.top),
       "client " + std::to_string(origin.x) + ' ' + std::to_string(origin.y) + ' ' +
-          std::to_string(client.right) + ' ' + std::to_string(client.bottom)};
+          std::to_string(client.right) + ' ' + std::to_string(client.bottom),
+      "dpi " + std::to_string(dpiOf(window))};
   const std::vector<HWND> children = childrenOf(window);
   for (HWND child : children) lines.push_back("child " + utf8Of(textOf(child)));
   for (HWND child : children)
     if (std::string line = controlLine(window, child, definition); !line.empty())
       lines.push_back(std::move(line));
+  for (std::string& line : definedLines(definition)) lines.push_back(std::move(line));
   publish(directory / "window.txt", lines);
   watchMessageBoxes(window, directory, definition);
 }

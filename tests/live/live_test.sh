@@ -13,7 +13,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # A prefix of our own: its wineserver and desktop are started on our display, not on the
 # display-less server the other Win64 tests share.
-export WINEPREFIX=${ZORVANEL_WINE_PREFIX_ROOT:-$out/..}/wineprefix-live
+# The windows at twice the scale get a prefix of their own, its desktop at 192 dpi.
+prefix=wineprefix-live
+[ "$case" = scaled ] && prefix=wineprefix-live-192
+export WINEPREFIX=${ZORVANEL_WINE_PREFIX_ROOT:-$out/..}/$prefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
@@ -104,6 +107,18 @@ control() {  # DIR NAME
   echo "$at"
 }
 
+# Every control where the definition puts it, twice as far and twice as large (a drop-down
+# list's height, "-", is the system's: its closed field as high as its font).
+check_doubled() {  # DIR
+  local name left top width height l t w h
+  while read -r _ name left top width height; do
+    read -r l t w h <<<"$(control "$1" "$name")"
+    [ "$l $t $w" = "$((2 * left)) $((2 * top)) $((2 * width))" ] &&
+      { [ "$height" = - ] || [ "$h" = $((2 * height)) ]; } ||
+      fail "$name at $l $t $w $h, not twice $left $top $width $height"
+  done < <(grep '^defined ' "$1/window.txt")
+}
+
 # Moves the pointer to (X, Y) of the control NAME, its middle without them.
 point() {  # DIR NAME [X Y]
   read -r cx cy _ <<<"$(value "$1" client)"
@@ -138,15 +153,17 @@ expect_box() {  # DIR SCRIPTED-DIR
   grep -qxF "child $text" "$1/box.txt" || fail "the box does not say \"$text\": $(cat "$1/box.txt")"
 }
 
-# Takes screenshots until the screen picture (371 by 328 at the client's origin) equals
-# the expected PNG, or 10 seconds have passed.
-screen_equals() {  # DIR EXPECTED NAME
+# Takes screenshots until the screen picture (371 by 328 at the client's origin, times
+# SCALE) equals the expected PNG (each of its pixels a SCALE by SCALE block), or 10 seconds
+# have passed.
+screen_equals() {  # DIR EXPECTED NAME [SCALE]
   read -r cx cy _ <<<"$(value "$1" client)"
-  convert "$2" -alpha off "$1/$3-expected.png"
+  local scale=${4:-1}
+  convert "$2" -sample $((100 * scale))% -alpha off "$1/$3-expected.png"
   local tries=50 differ
   while :; do
     import -window root "$1/$3-window.png"
-    convert "$1/$3-window.png" -crop 371x328+"$cx"+"$cy" +repage -alpha off "$1/$3-screen.png"
+    convert "$1/$3-window.png" -crop $((371 * scale))x$((328 * scale))+"$cx"+"$cy" +repage -alpha off "$1/$3-screen.png"
     differ=$(compare -metric AE "$1/$3-screen.png" "$1/$3-expected.png" "$1/$3-diff.png" 2>&1 || true)
     [ "$differ" = 0 ] && return 0
     tries=$((tries - 1))
@@ -362,6 +379,66 @@ key enter"
     finished "$got"
     grep -qx 'validated 1' "$got/result.txt" || fail "not validated"
     grep -qx 'owner-enabled 1' "$got/result.txt" || fail "the owner stays disabled"
+    cmp "$got/zone.bin" "$want/zone.bin" || fail "the zone differs from the scripted one"
+    ;;
+  scaled)
+    # At 192 dpi (LogPixels): the editor and the dialog twice their size, every control
+    # where the definition puts it times two; the editor's screen the model's, each of its
+    # pixels a 2 by 2 block, after the knobs and a triangle entered where the controls are;
+    # both validated with the zone the script display gives.
+    "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f \
+      >"$out/reg.log" 2>&1 || fail "cannot set the prefix's dpi: $(cat "$out/reg.log")"
+    want=$out/expected
+    scripted 12 time "$want" "save screen Image1 $want/open.png
+turn CurRotaS 50
+turn CurRotaS 83
+type T2 00:00:00:000005000
+type VHaut +2,0000e+0
+type VBas -2,0000e+0
+click Triangle
+save screen Image1 $want/triangle.png
+click Valider"
+    got=$out/fr
+    live 12 time "$got"
+    id=$(check_window "$got" 1338 910)
+    [ "$(value "$got" dpi)" = 192 ] || fail "the window's dpi is $(value "$got" dpi), not 192"
+    check_doubled "$got"
+    xdotool windowfocus --sync "$id"
+    screen_equals "$got" "$want/open.png" open 2
+    point "$got" CurRotaS 52 12
+    xdotool mousedown 1
+    point "$got" CurRotaS 92 52
+    xdotool mouseup 1
+    fill "$got" T2 000000000005000
+    fill "$got" VHaut +20000+0
+    fill "$got" VBas -20000+0
+    click "$got" Triangle
+    screen_equals "$got" "$want/triangle.png" triangle 2
+    read -r cx cy cw ch <<<"$(value "$got" client)"
+    convert "$got/triangle-window.png" -crop "${cw}x$ch+$cx+$cy" +repage "$out/editor-win64-200.png"
+    click "$got" Valider
+    finished "$got"
+    grep -qx 'validated 1' "$got/result.txt" || fail "Valider did not validate"
+    cmp "$got/zone.bin" "$want/zone.bin" || fail "the zone differs from the scripted one"
+
+    want=$out/expected-dialog
+    scripted 9 phasor "$want" "type Er 2.5
+type Eri 50
+click CheckGen2
+key enter"
+    got=$out/en
+    live 9 phasor "$got"
+    id=$(check_window "$got" 632 202)
+    check_doubled "$got"
+    xdotool windowfocus --sync "$id" key --delay 30 Tab Tab Tab Tab type --delay 20 "2.5"
+    xdotool key --delay 30 Tab type --delay 20 "50"
+    click "$got" CheckGen2 22 16
+    read -r cx cy cw ch <<<"$(value "$got" client)"
+    import -window root "$got/window.png"
+    convert "$got/window.png" -crop "${cw}x$ch+$cx+$cy" +repage "$out/dialog-win64-200.png"
+    xdotool key Return
+    finished "$got"
+    grep -qx 'validated 1' "$got/result.txt" || fail "not validated"
     cmp "$got/zone.bin" "$want/zone.bin" || fail "the zone differs from the scripted one"
     ;;
   *)
