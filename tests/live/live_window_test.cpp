@@ -213,12 +213,27 @@ class LiveWindow {
     return xdotool("mousemove --window " + id() + " " + std::to_string(x) + " " +
                    std::to_string(y) + " click 1");
   }
-  // A click that closes the window: nothing is left to answer.
-  bool lastClick(std::string_view control) {
-    const auto [x, y] = point(control);
+  // A click at (x, y) of the window that closes it.
+  bool lastClickAt(int x, int y) {
     return shell("xdotool mousemove --window " + id() + " " + std::to_string(x) + " " +
                  std::to_string(y) + " click 1")
         .ok;
+  }
+  // A click that closes the window: nothing is left to answer.
+  bool lastClick(std::string_view control) {
+    const auto [x, y] = point(control);
+    return lastClickAt(x, y);
+  }
+  // Waits until the window has left the screen.
+  bool gone() {
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < until) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(x_, window_, &attributes) == 0 || attributes.map_state != IsViewable)
+        return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
   }
   bool type(const std::string& text) { return xdotool("type --delay 0 -- '" + text + "'"); }
   // Clicks an edit, selects its whole text from the keyboard and types `text` over it.
@@ -669,31 +684,60 @@ TEST_F(LiveWindowTest, EditorTriangleAndATypedSegmentValidated) {
   EXPECT_FALSE(boxShot.empty());
 }
 
-// At 192 dpi (Xft.dpi) the editor is twice its size, centred; the knobs dragged and turned
-// and the fields typed where they are at this scale give the model's screen, each of its
-// pixels a 2 by 2 block.
+// At 192 dpi (Xft.dpi) the editor is twice its size, centred, and a whole waveform entered
+// with the mouse and the keyboard where the controls are at this scale (the knobs dragged
+// and turned, the fields typed, a function chosen from its open list, the message box's OK
+// clicked) gives the zone the same steps give through a UI script; the screen on the way is
+// the model's, each of its pixels a 2 by 2 block.
 TEST_F(LiveWindowTest, EditorAtTwiceTheScale) {
   const XftDpi desktop("192");
   const resources::WindowDefinition& editor = resources::editorWindow();
-  const std::string end = "00:00:02:000000000";
   TZonePar zone{};
   std::string shot;
-  makeCompo(1.0, zone, editor, [&](LiveWindow& w) {
+  const int result = makeCompo(1.0, zone, editor, [&](LiveWindow& w) {
     w.setScale(2);
     expectCentred(w.geometry(), editor, 2);
     expectLocalisedTitle(w);
-    enterTriangle(w, end);
-    ASSERT_TRUE(w.choose("ComboBox2", kFunctionItems, 2));
+    enterTriangle(w, "00:00:01:000000000");
+    ASSERT_TRUE(w.fill("b", "+1,0000e10"));  // out of range: the message box
+    ASSERT_TRUE(w.fill("g", "+1,5000e+0"));
+    ASSERT_TRUE(w.fill("a", "+1,0000e+0"));
+    ASSERT_TRUE(w.fill("e", "+1,0000e+0"));
+    ASSERT_TRUE(w.choose("ComboBox2", kFunctionItems, 4));  // Sin
+    ASSERT_TRUE(w.fill("T2", "00:00:02:000000000"));
+    ASSERT_TRUE(w.lastClick("Calculer"));
+    LiveWindow box(editor, shotDirectory());
+    ASSERT_TRUE(box.find("TMessageForm"));
+    // Twice its smallest size at least; OK clicked with the mouse where it is at this scale
+    // (75 by 25, 36 above the bottom edge, centred).
+    const LiveWindow::Geometry g = box.geometry();
+    EXPECT_GE(g.width, 2 * 200);
+    EXPECT_GE(g.height, 2 * 96);
+    ASSERT_TRUE(box.lastClickAt(g.width / 2, g.height - 2 * 36 + 25));
+    ASSERT_TRUE(box.gone());
+    ASSERT_TRUE(w.sync());
+    ASSERT_TRUE(w.click("Enregistrer"));
     ASSERT_TRUE(w.pointerAway());
     shot = w.screenshot("editor-scale2-" + languageName());
-    ASSERT_TRUE(w.closeBox());
+    ASSERT_TRUE(w.lastClick("Valider"));
   });
+  EXPECT_EQ(result, 1);
 
-  ASSERT_FALSE(shot.empty());
   const std::string screen = shotDirectory() + "/editor-scale2-screen-" + languageName() + ".png";
   const std::string model = shotDirectory() + "/editor-scale2-model-" + languageName() + ".png";
-  replay(1.0, triangleLines(end) + "select ComboBox2 2\nsave screen Image1 " + screen +
-                  "\nsave window " + model + "\n");
+  TZonePar scripted{};
+  EXPECT_EQ(replay(1.0,
+                   triangleLines("00:00:01:000000000") +
+                       "type b +1,0000e10\ntype g +1,5000e+0\ntype a +1,0000e+0\n"
+                       "type e +1,0000e+0\nselect ComboBox2 4\ntype T2 00:00:02:000000000\n"
+                       "click Calculer\nclick Enregistrer\nsave screen Image1 " +
+                       screen + "\nsave window " + model + "\nclick Valider\n",
+                   &scripted),
+            1);
+  EXPECT_EQ(zone.Ipt, 30);
+  EXPECT_EQ(std::memcmp(&zone, &scripted, sizeof zone), 0);
+
+  ASSERT_FALSE(shot.empty());
   const auto shownScreen = readPng(shot, "742x656+0+0");
   const auto canvas = readPng(screen);
   const auto shown = readPng(shot);
@@ -701,8 +745,8 @@ TEST_F(LiveWindowTest, EditorAtTwiceTheScale) {
   ASSERT_TRUE(shownScreen && canvas && shown && drawn);
   expectSamePixels(*shownScreen, magnified(*canvas, 2),
                    "the screen picture at scale 2 and the model's canvas, each pixel 2 by 2");
-  // The knobs where the model has them: the pointer's colour at twice its place (the knobs
-  // are drawn at the scale, their outline not a copy of the smaller one).
+  // The knobs where the model has them: the pointers' colour at twice its place (the knobs
+  // are drawn at the scale, not enlarged from the smaller picture).
   ASSERT_EQ(shown->width, 2 * drawn->width);
   constexpr std::uint32_t kLime = 0x00FF00;
   int pointerPixels = 0;
