@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,8 @@
 // Last: Xlib's macros (None, Bool) must not reach the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -828,6 +831,111 @@ TEST_F(LiveWindowTest, EditorFieldsTypedAsOnEveryDisplay) {
     }
     ASSERT_TRUE(w.closeBox());
   });
+}
+
+// An X server of the test's own, for a test that kills it.
+class PrivateXServer {
+ public:
+  PrivateXServer() {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(ready[1], 3);
+      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(ready[1]);
+    char number[16] = {};
+    const ssize_t got = pid_ > 0 ? read(ready[0], number, sizeof number - 1) : -1;
+    close(ready[0]);
+    if (got > 0) name_ = ":" + std::to_string(std::atoi(number));
+  }
+  ~PrivateXServer() { kill(); }
+  PrivateXServer(const PrivateXServer&) = delete;
+  PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+  [[nodiscard]] const std::string& name() const { return name_; }
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// The X server dies under an open editor: MakeCompo returns as if the close box had been
+// pressed, later windows are refused with the reason, and the host goes on simulating.
+TEST_F(LiveWindowTest, EditorReturnsWhenItsXServerDies) {
+  PrivateXServer server;
+  ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
+  setenv("DISPLAY", server.name().c_str(), 1);
+  std::atomic<bool> seen{false};
+  std::thread killer([&] {
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < until) {
+      const Output found =
+          shell("xdotool search --onlyvisible --classname '^TFenCouElec$' 2>/dev/null");
+      if (found.ok && !found.text.empty()) {
+        seen = true;
+        break;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    server.kill();
+  });
+  HostArrayBuffer<AComposant> components(1);
+  HostArrayBuffer<double> parameters(31);
+  parameters[ZV_PARAM_MODE] = 1.0;
+  TZonePar zone{};
+  testing::internal::CaptureStderr();
+  const int first =
+      session.api.MakeCompo(session.window.handle(), 0, components.variable(),
+                            session.libraries.variable(), parameters.variable(), &zone, gLanguage);
+  killer.join();
+  const int second =
+      session.api.MakeCompo(session.window.handle(), 0, components.variable(),
+                            session.libraries.variable(), parameters.variable(), &zone, gLanguage);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(seen) << "the editor never showed";
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 0);
+  EXPECT_NE(errors.find("zorvanel: the connection to the X display \"" + server.name() +
+                        "\" was lost; the window TFenCouElec is not shown"),
+            std::string::npos)
+      << errors;
+
+  // A constant 1.5 A (g) over ten divisions: the host still simulates.
+  zone = TZonePar{};
+  zone.Ipt = 10;
+  zone.Ifnc = 3;
+  zone.Dpt[6] = 1.5;
+  zone.Dpt[9] = 10;
+  zone.Dfnc[ZV_DFNC_POWER] = 1;
+  zone.Dfnc[ZV_DFNC_SENSE] = 1;
+  zone.Dfnc[ZV_DFNC_CYCLE] = 1;
+  linkZone(components[0], zone);
+  HostArrayBuffer<AOperation> operations(2);
+  std::uint16_t recordIndex = 0;
+  std::uint16_t counter = 0;
+  ASSERT_NE(session.api.InitParCompo(0, 0, &recordIndex, components.variable(),
+                                     operations.variable(), 0, &counter, 0, 0, parameters.data()),
+            0);
+  HostArrayBuffer<double> newValues(1);
+  HostArrayBuffer<double> keptValues(1);
+  HostArrayBuffer<double> previousValues(1);
+  double cell = 0;
+  std::uint16_t flags = 0;
+  session.api.CalCompo(5, components.variable(), operations.variable(), gLanguage,
+                       session.libraries.variable(), 0, newValues.variable(), keptValues.variable(),
+                       &cell, previousValues.variable(), 0, 0, 0, 1e-3, 0, 1e-6, 0, 0, 0, 0, &flags,
+                       parameters.variable(), 1);
+  EXPECT_EQ(cell, 1.5);
 }
 
 }  // namespace

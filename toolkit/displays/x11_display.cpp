@@ -39,6 +39,7 @@ X11Display::X11Display(::Display* connection, std::string name, std::ostream& er
   // A broken connection must not end the host, as Xlib's default does: where libX11 lets
   // it, the loss is noted and every call on the connection returns at once from then on.
   if (x.XSetIOErrorExitHandler != nullptr) x.XSetIOErrorExitHandler(x_, connectionLost, this);
+  registerConnection(x_);
   screen_ = x.XDefaultScreen(x_);
   const std::pair<Atom*, const char*> names[] = {
       {&atoms_.protocols, "WM_PROTOCOLS"},
@@ -65,8 +66,13 @@ X11Display::X11Display(::Display* connection, std::string name, std::ostream& er
 }
 
 X11Display::~X11Display() {
-  if (!lost_) xlib().XFreeCursor(x_, hand_);
-  xlib().XCloseDisplay(x_);
+  // A lost connection is left as it is: closing it would have Cairo's hooks wait on it.
+  if (!lost_) {
+    const ErrorHandlerScope errors;
+    xlib().XFreeCursor(x_, hand_);
+    xlib().XCloseDisplay(x_);
+  }
+  forgetConnection(x_);
 }
 
 void X11Display::connectionLost(::Display*, void* self) {
@@ -168,8 +174,12 @@ void X11Display::open(Shown& s, std::u16string_view caption, std::string_view cl
 
 void X11Display::close(Shown& s) {
   std::erase(stack_, &s);
+  if (lost_) {
+    // Cairo would wait on the dead connection to finish the surface: it is left.
+    static_cast<void>(s.surface.release());
+    return;
+  }
   s.surface.reset();
-  if (lost_) return;
   xlib().XDestroyWindow(x_, s.window);
   xlib().XFlush(x_);
 }

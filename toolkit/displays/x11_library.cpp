@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace zorvanel::toolkit {
 
 const XlibLibrary& xlib() {
@@ -29,12 +32,40 @@ int ignoreError(::Display*, XErrorEvent*) {
   return 0;
 }
 
+// Ours, and the I/O error handler in place when the innermost scope began. All of it is
+// used on the thread that runs our windows, under the library lock.
+std::vector<::Display*>& connections() {
+  static std::vector<::Display*> ours;
+  return ours;
+}
+XIOErrorHandler gOuterIoHandler = nullptr;
+
+int ioError(::Display* connection) {
+  const auto& ours = connections();
+  if (std::find(ours.begin(), ours.end(), connection) != ours.end()) return 0;
+  return gOuterIoHandler != nullptr ? gOuterIoHandler(connection) : 0;
+}
+
 }  // namespace
 
-ErrorHandlerScope::ErrorHandlerScope() : previous_(xlib().XSetErrorHandler(ignoreError)) {}
+void registerConnection(::Display* connection) {
+  connections().push_back(connection);
+}
+
+void forgetConnection(::Display* connection) {
+  std::erase(connections(), connection);
+}
+
+ErrorHandlerScope::ErrorHandlerScope() : previous_(xlib().XSetErrorHandler(ignoreError)) {
+  if (xlib().XSetIOErrorExitHandler == nullptr) return;
+  io_ = true;
+  previousIo_ = xlib().XSetIOErrorHandler(ioError);
+  if (previousIo_ != ioError) gOuterIoHandler = previousIo_;
+}
 
 ErrorHandlerScope::~ErrorHandlerScope() {
   xlib().XSetErrorHandler(previous_);
+  if (io_) xlib().XSetIOErrorHandler(previousIo_);
 }
 
 }  // namespace zorvanel::toolkit

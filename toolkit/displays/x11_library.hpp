@@ -37,6 +37,7 @@ namespace zorvanel::toolkit {
   X(XRootWindow)             \
   X(XSelectInput)            \
   X(XSetErrorHandler)        \
+  X(XSetIOErrorHandler)      \
   X(XSetInputFocus)          \
   X(XSetWMNormalHints)       \
   X(XSetWMProtocols)         \
@@ -55,10 +56,13 @@ struct XlibLibrary {
 // libX11, loaded once and kept (it registers state for the life of the process).
 const XlibLibrary& xlib();
 
-// Xlib's protocol error handler belongs to the whole process, the host's Xlib use
-// included: ours (which drops the error: a window gone under us must not end the host, as
-// Xlib's default handler does) is in place only while our windows handle their events, and
-// the host's comes back after.
+// Xlib's error handlers belong to the whole process, the host's Xlib use included: ours are
+// in place only while our windows handle their events, and the host's come back after.
+// The protocol error handler drops the error (a window gone under us must not end the
+// host, as Xlib's default handler does). Where libX11 has XSetIOErrorExitHandler, the I/O
+// error handler returns for a connection of ours (registered below), so that its exit
+// handler runs instead of the process ending; another connection's break goes to the
+// handler that was in place.
 class ErrorHandlerScope {
  public:
   ErrorHandlerScope();
@@ -68,6 +72,12 @@ class ErrorHandlerScope {
 
  private:
   XErrorHandler previous_;
+  XIOErrorHandler previousIo_ = nullptr;
+  bool io_ = false;
 };
+
+// The connections of the display (one a DISPLAY it opened).
+void registerConnection(::Display* connection);
+void forgetConnection(::Display* connection);
 
 }  // namespace zorvanel::toolkit
