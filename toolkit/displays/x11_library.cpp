@@ -3,7 +3,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <vector>
+#include <array>
+#include <cstddef>
 
 namespace zorvanel::toolkit {
 
@@ -34,26 +35,31 @@ int ignoreError(::Display*, XErrorEvent*) {
 
 // Ours, and the I/O error handler in place when the innermost scope began. All of it is
 // used on the thread that runs our windows, under the library lock.
-std::vector<::Display*>& connections() {
-  static std::vector<::Display*> ours;
-  return ours;
-}
+// A plain array, never destroyed, rather than a vector: the process's display may close its
+// connection while the module's statics are being destroyed, after a vector here would
+// be gone. A process holds one connection at a time; the room for more is a margin.
+struct Connections {
+  std::array<::Display*, 8> at{};
+  std::size_t count = 0;
+  [[nodiscard]] ::Display** end() { return at.data() + count; }
+};
+constinit Connections gOurs;
 XIOErrorHandler gOuterIoHandler = nullptr;
 
 int ioError(::Display* connection) {
-  const auto& ours = connections();
-  if (std::find(ours.begin(), ours.end(), connection) != ours.end()) return 0;
+  if (std::find(gOurs.at.data(), gOurs.end(), connection) != gOurs.end()) return 0;
   return gOuterIoHandler != nullptr ? gOuterIoHandler(connection) : 0;
 }
 
 }  // namespace
 
 void registerConnection(::Display* connection) {
-  connections().push_back(connection);
+  if (gOurs.count < gOurs.at.size()) gOurs.at[gOurs.count++] = connection;
 }
 
 void forgetConnection(::Display* connection) {
-  std::erase(connections(), connection);
+  ::Display** last = std::remove(gOurs.at.data(), gOurs.end(), connection);
+  gOurs.count = static_cast<std::size_t>(last - gOurs.at.data());
 }
 
 ErrorHandlerScope::ErrorHandlerScope() : previous_(xlib().XSetErrorHandler(ignoreError)) {
