@@ -10,10 +10,10 @@
 // each control of the window definition is, by name, in client coordinates. A message box
 // the window opens gets OUTDIR/box.txt (its title and texts) while it is shown, and
 // OUTDIR/box-closed.txt once it is gone. When MakeCompo returns, OUTDIR/result.txt says
-// whether the source was validated, whether the owner was enabled again and how many
-// values the zone holds, and OUTDIR/zone.bin holds the zone.
-// With ZORVANEL_UI_SCRIPT set the library's script display runs instead and no window
-// appears: the same host then gives the results a script reaches.
+// whether the source was validated, whether the owner was enabled again, how many
+// values the zone holds and the host thread's DPI awareness before and after, and OUTDIR/zone.bin
+// holds the zone. With ZORVANEL_UI_SCRIPT set the library's script display runs instead and no
+// window appears: the same host then gives the results a script reaches.
 #include <windows.h>
 
 #include <atomic>
@@ -115,6 +115,19 @@ int dpiOf(HWND window) {
       reinterpret_cast<void*>(GetProcAddress(user, "GetDpiForWindow")));
   const UINT dpi = get != nullptr ? get(window) : 0;
   return dpi != 0 ? static_cast<int>(dpi) : 96;
+}
+
+// The calling thread's DPI awareness (0 unaware, 1 system, 2 per monitor); -1 where the
+// system cannot say.
+int threadAwareness() {
+  using GetContext = HANDLE(WINAPI*)();
+  using AwarenessOf = int(WINAPI*)(HANDLE);
+  HMODULE user = GetModuleHandleW(L"user32.dll");
+  const auto get = reinterpret_cast<GetContext>(
+      reinterpret_cast<void*>(GetProcAddress(user, "GetThreadDpiAwarenessContext")));
+  const auto of = reinterpret_cast<AwarenessOf>(
+      reinterpret_cast<void*>(GetProcAddress(user, "GetAwarenessFromDpiAwarenessContext")));
+  return get != nullptr && of != nullptr ? of(get()) : -1;
 }
 
 // Writes `lines` to `path` through a temporary name, so that a reader never sees half.
@@ -301,6 +314,7 @@ int main(int argc, char** argv) {
     std::thread watcher(
         watch, owner, directory,
         std::cref(timeDomain ? resources::editorWindow() : resources::dialogWindow()));
+    const int awarenessBefore = threadAwareness();
     const bool validated =
         host.api.MakeCompo(owner, 0, components.variable(), host.libraries.variable(),
                            parameters.variable(), &zone, language) != 0;
@@ -309,10 +323,12 @@ int main(int argc, char** argv) {
     std::ofstream(directory / "zone.bin", std::ios::binary)
         .write(reinterpret_cast<const char*>(&zone), sizeof zone);
     // Written last: its presence says everything else is there.
-    publish(directory / "result.txt",
-            {"validated " + std::to_string(validated ? 1 : 0),
-             "owner-enabled " + std::to_string(IsWindowEnabled(owner) ? 1 : 0),
-             "values " + std::to_string(zone.Ipt)});
+    publish(
+        directory / "result.txt",
+        {"validated " + std::to_string(validated ? 1 : 0),
+         "owner-enabled " + std::to_string(IsWindowEnabled(owner) ? 1 : 0),
+         "values " + std::to_string(zone.Ipt),
+         "awareness " + std::to_string(awarenessBefore) + ' ' + std::to_string(threadAwareness())});
     DestroyWindow(owner);
     return 0;
   } catch (const std::exception& e) {

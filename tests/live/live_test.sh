@@ -420,6 +420,9 @@ click Valider"
     finished "$got"
     grep -qx 'validated 1' "$got/result.txt" || fail "Valider did not validate"
     cmp "$got/zone.bin" "$want/zone.bin" || fail "the zone differs from the scripted one"
+    # The host's thread unaware before and after: only the library's windows were not.
+    grep -qx 'awareness 0 0' "$got/result.txt" ||
+      fail "the host's DPI awareness changed: $(grep awareness "$got/result.txt")"
 
     want=$out/expected-dialog
     scripted 9 phasor "$want" "type Er 2.5
