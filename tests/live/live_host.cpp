@@ -97,15 +97,16 @@ std::vector<std::string> definedLines(const resources::WindowDefinition& definit
   return lines;
 }
 
-// The watcher reads places in the window's own pixels, whatever its dpi: its thread is
-// per-monitor aware (the host's main thread keeps the system's default).
-void perMonitorAware() {
+// The calling thread's DPI awareness context: -1 unaware, -4 per-monitor (second version).
+void setAwareness(INT_PTR context) {
   using SetContext = HANDLE(WINAPI*)(HANDLE);
   HMODULE user = GetModuleHandleW(L"user32.dll");
   const auto set = reinterpret_cast<SetContext>(
       reinterpret_cast<void*>(GetProcAddress(user, "SetThreadDpiAwarenessContext")));
-  if (set != nullptr) set(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)));
+  if (set != nullptr) set(reinterpret_cast<HANDLE>(context));
 }
+constexpr INT_PTR kUnaware = -1;
+constexpr INT_PTR kPerMonitor = -4;
 
 // The window's dpi as Windows has it; 96 where the system cannot say.
 int dpiOf(HWND window) {
@@ -226,7 +227,8 @@ void watch(HWND owner, const std::filesystem::path& directory,
   const std::wstring windowClass =
       L"Zorvanel" + std::wstring(definition.name.begin(), definition.name.end());
   using namespace std::chrono;
-  perMonitorAware();
+  // The watcher reads places in the window's own pixels, whatever its dpi.
+  setAwareness(kPerMonitor);
   const auto deadline = steady_clock::now() + seconds(60);
   HWND window = nullptr;
   while (!gDone && steady_clock::now() < deadline) {
@@ -314,6 +316,10 @@ int main(int argc, char** argv) {
     std::thread watcher(
         watch, owner, directory,
         std::cref(timeDomain ? resources::editorWindow() : resources::dialogWindow()));
+    // The host declares itself unaware of dpi, as an older program does (Wine's default is
+    // per-monitor): the library's windows are per-monitor aware all the same, and the
+    // host's setting is the same after.
+    setAwareness(kUnaware);
     const int awarenessBefore = threadAwareness();
     const bool validated =
         host.api.MakeCompo(owner, 0, components.variable(), host.libraries.variable(),
