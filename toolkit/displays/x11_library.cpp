@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <vector>
+#include <array>
 
 namespace zorvanel::toolkit {
 
@@ -33,27 +33,28 @@ int ignoreError(::Display*, XErrorEvent*) {
 }
 
 // Ours, and the I/O error handler in place when the innermost scope began. All of it is
-// used on the thread that runs our windows, under the library lock.
-std::vector<::Display*>& connections() {
-  static std::vector<::Display*> ours;
-  return ours;
-}
+// used on the thread that runs our windows, under the library lock. Plain storage, with
+// nothing to destroy: a display may be destroyed at exit after any static of this file.
+// The display opens one connection at a time; a few places leave room for a replaced one.
+std::array<::Display*, 4> gConnections{};
 XIOErrorHandler gOuterIoHandler = nullptr;
 
 int ioError(::Display* connection) {
-  const auto& ours = connections();
-  if (std::find(ours.begin(), ours.end(), connection) != ours.end()) return 0;
+  if (std::find(gConnections.begin(), gConnections.end(), connection) != gConnections.end())
+    return 0;
   return gOuterIoHandler != nullptr ? gOuterIoHandler(connection) : 0;
 }
 
 }  // namespace
 
 void registerConnection(::Display* connection) {
-  connections().push_back(connection);
+  const auto free = std::find(gConnections.begin(), gConnections.end(), nullptr);
+  if (free != gConnections.end()) *free = connection;
 }
 
 void forgetConnection(::Display* connection) {
-  std::erase(connections(), connection);
+  std::replace(gConnections.begin(), gConnections.end(), connection,
+               static_cast<::Display*>(nullptr));
 }
 
 ErrorHandlerScope::ErrorHandlerScope() : previous_(xlib().XSetErrorHandler(ignoreError)) {
