@@ -46,7 +46,13 @@ EventStatus Form::apply(const AcceleratorPressed& e) {
       found = EventStatus::Disabled;
       continue;
     }
-    return apply(Clicked{control->name});
+    // A button pressed so leaves the focus where it was, as a dialog does; a box takes it.
+    Control* before = focused_;
+    const EventStatus status = apply(Clicked{control->name});
+    if (control->kind != ControlKind::CheckBox && focused_ == control.get() && before != nullptr &&
+        before->usable())
+      moveFocus(before, false);
+    return status;
   }
   return found;
 }

@@ -266,6 +266,45 @@ case $case in
     xdotool windowfocus --sync "$id" key alt+F4
     finished "$got"
     ;;
+  keys)
+    # Keyboard only. The editor, French: 1.5 in g (focused at opening), Tab, 2e-3 in a,
+    # then Alt with the underlined letters of Calculer, Enregistrer and Valider. The
+    # dialog, English: Tab along the tab order, the amplitude and the resistance typed,
+    # Shift+Tab back to the box, Space, Enter. Each zone the one a UI script gives.
+    want=$out/expected-editor
+    scripted 12 time "$want" "type g 1.5
+type a 2e-3
+click Calculer
+click Enregistrer
+click Valider"
+    grep -qx 'validated 1' "$want/result.txt" || fail "the scripted editor did not validate"
+    got=$out/editor
+    live 12 time "$got"
+    id=$(check_window "$got" 669 455)
+    xdotool windowfocus --sync "$id"
+    xdotool type --delay 30 "1.5"
+    xdotool key --delay 30 Tab
+    xdotool type --delay 30 "2e-3"
+    xdotool key --delay 100 alt+c alt+e alt+v
+    finished "$got"
+    grep -qx 'validated 1' "$got/result.txt" || fail "the editor did not validate"
+    cmp "$got/zone.bin" "$want/zone.bin" || fail "the editor's zone differs from the scripted one"
+
+    want=$out/expected-dialog
+    scripted 9 phasor "$want" "type Er 2,5
+type Eri 50
+click CheckGen2
+key enter"
+    got=$out/dialog
+    live 9 phasor "$got"
+    id=$(check_window "$got" 316 101)
+    xdotool windowfocus --sync "$id" key --delay 30 Tab Tab Tab Tab type --delay 30 "2,5"
+    xdotool key --delay 30 Tab type --delay 30 "50"
+    xdotool key --delay 30 shift+Tab shift+Tab shift+Tab shift+Tab space Return
+    finished "$got"
+    grep -qx 'validated 1' "$got/result.txt" || fail "the dialog did not validate"
+    cmp "$got/zone.bin" "$want/zone.bin" || fail "the dialog's zone differs from the scripted one"
+    ;;
   editor)
     # French: open, turn both knobs (a drag, the wheel), type the levels and the end of a
     # triangle from its shape button, then one formula segment (1.5 sin(X) to the end of

@@ -324,19 +324,7 @@ class LiveWindow {
     std::string text;
   };
   [[nodiscard]] std::optional<Field> field(std::string_view name) const {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const Atom fields = XInternAtom(x_, "_ZORVANEL_FIELDS", False);
-    if (XGetWindowProperty(x_, window_, fields, 0, 1 << 16, False, AnyPropertyType, &type, &format,
-                           &count, &after, &data) != Success ||
-        data == nullptr)
-      return std::nullopt;
-    const std::string lines(reinterpret_cast<const char*>(data), count);
-    XFree(data);
-    std::istringstream in(lines);
+    std::istringstream in(fields());
     for (std::string line; std::getline(in, line);) {
       std::istringstream words(line);
       std::string word;
@@ -349,6 +337,29 @@ class LiveWindow {
       return f;
     }
     return std::nullopt;
+  }
+  // The control with the focus, as the window publishes it.
+  [[nodiscard]] std::string focused() const {
+    std::istringstream in(fields());
+    std::string word;
+    std::string name;
+    in >> word >> name;
+    return word == "focus" ? name : std::string();
+  }
+  [[nodiscard]] std::string fields() const {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const Atom fields = XInternAtom(x_, "_ZORVANEL_FIELDS", False);
+    if (XGetWindowProperty(x_, window_, fields, 0, 1 << 16, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) != Success ||
+        data == nullptr)
+      return {};
+    std::string lines(reinterpret_cast<const char*>(data), count);
+    XFree(data);
+    return lines;
   }
   // A click at the character boundary `index` of the edit, one pixel right of it.
   bool clickBoundary(std::string_view control, const Field& f, std::size_t index) {
@@ -831,6 +842,97 @@ TEST_F(LiveWindowTest, EditorFieldsTypedAsOnEveryDisplay) {
     }
     ASSERT_TRUE(w.closeBox());
   });
+}
+
+// The focus frame drawn on `control` in a screenshot of the window: every other pixel of a
+// frame two pixels inside it pure black or white, each contrasting with the pixel beside it.
+void expectFocusDrawn(LiveWindow& w, std::string_view control, const std::string& name) {
+  ASSERT_TRUE(w.pointerAway());
+  EXPECT_EQ(w.focused(), control);
+  const auto picture = readPng(w.screenshot(name));
+  ASSERT_TRUE(picture.has_value());
+  const auto [left, top] = w.point(control, 0.0, 0.0);
+  const auto [right, bottom] = w.point(control, 1.0, 1.0);
+  const auto light = [&](int x, int y) {
+    const std::uint32_t p = picture->at(x, y);
+    return 299 * ((p >> 16) & 0xFF) + 587 * ((p >> 8) & 0xFF) + 114 * (p & 0xFF);
+  };
+  int dots = 0;
+  int contrasting = 0;
+  const int y = top + 2;
+  for (int x = left + 3; x < right - 6; ++x) {
+    if (((x + y) & 1) != 0) continue;
+    ++dots;
+    const std::uint32_t p = picture->at(x, y);
+    const int difference = static_cast<int>(light(x, y)) - static_cast<int>(light(x + 1, y));
+    if ((p == 0 || p == 0xFFFFFF) && std::abs(difference) >= 100000) ++contrasting;
+  }
+  EXPECT_GT(dots, 4) << control;
+  // All but where a caption's letter reaches the frame.
+  EXPECT_GE(contrasting * 10, dots * 9) << "the focus frame of " << control << " in " << name;
+}
+
+// Alt with the letter the caption of string `number` underlines, as xdotool names it.
+std::string accelerator(std::uint32_t number) {
+  const std::u16string caption = tableText(number);
+  const auto at = caption.find(u'&');
+  if (at == std::u16string::npos || at + 1 >= caption.size()) return "alt";
+  char16_t letter = caption[at + 1];
+  if (letter >= u'A' && letter <= u'Z') letter = static_cast<char16_t>(letter - u'A' + u'a');
+  return "alt+" + std::string(1, static_cast<char>(letter));
+}
+constexpr std::uint32_t kCalculateText = 351;
+constexpr std::uint32_t kSaveText = 352;
+constexpr std::uint32_t kValidateText = 273;
+
+// The editor with the keyboard only: 1.5 typed in g (focused at opening), 2e-3 in a (Tab),
+// computed, stored and validated with Alt and the underlined letters; the focus drawn at
+// every step.
+TEST_F(LiveWindowTest, EditorWalkedByKeyboardOnly) {
+  const resources::WindowDefinition& editor = resources::editorWindow();
+  TZonePar zone{};
+  const int result = makeCompo(1.0, zone, editor, [&](LiveWindow& w) {
+    expectFocusDrawn(w, "g", "keys-open");
+    ASSERT_TRUE(w.type("1.5"));
+    ASSERT_TRUE(w.key("Tab"));
+    expectFocusDrawn(w, "a", "keys-a");
+    ASSERT_TRUE(w.type("2e-3"));
+    // Calculate turns the coefficients off: the focus goes on along the tab order.
+    ASSERT_TRUE(w.key(accelerator(kCalculateText)));
+    const std::string next = w.focused();
+    EXPECT_NE(next, "a");
+    expectFocusDrawn(w, next, "keys-computed");
+    ASSERT_TRUE(w.key(accelerator(kSaveText)));
+    expectFocusDrawn(w, w.focused(), "keys-stored");
+    ASSERT_TRUE(w.lastKey(accelerator(kValidateText)));
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(zone.Ipt, 10);  // one segment: a b e c d f g h T1 T2
+  EXPECT_EQ(zone.Dpt[0], 0.002);
+  EXPECT_EQ(zone.Dpt[6], 1.5);
+}
+
+// The dialog with the keyboard only: Tab along the tab order, the amplitude and the
+// resistance typed, back to the box with Shift+Tab, Space checks it, Enter validates.
+TEST_F(LiveWindowTest, DialogWalkedByKeyboardOnly) {
+  const resources::WindowDefinition& dialog = resources::dialogWindow();
+  TZonePar zone{};
+  const int result = makeCompo(0.0, zone, dialog, [&](LiveWindow& w) {
+    expectFocusDrawn(w, "Valider2", "dialog-keys-open");
+    ASSERT_TRUE(w.key("Tab Tab Tab Tab"));
+    expectFocusDrawn(w, "Er", "dialog-keys-er");
+    ASSERT_TRUE(w.type("2,5"));
+    ASSERT_TRUE(w.key("Tab"));
+    ASSERT_TRUE(w.type("50"));
+    ASSERT_TRUE(w.key("shift+Tab shift+Tab shift+Tab shift+Tab"));
+    expectFocusDrawn(w, "CheckGen2", "dialog-keys-box");
+    ASSERT_TRUE(w.key("space"));
+    ASSERT_TRUE(w.lastKey("Return"));
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(zone.Dpt[0], 2.5);
+  EXPECT_EQ(zone.ResInt, 50.0);
+  EXPECT_EQ(zone.Dfnc[ZV_DFNC_SENSE], -1);  // the box checked
 }
 
 // An X server of the test's own, for a test that kills it.

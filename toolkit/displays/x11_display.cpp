@@ -250,8 +250,11 @@ void X11Display::publishFields(Shown& s) {
   if (s.form == nullptr) return;
   CairoSurface probe(cairo().image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
   const CairoContext cr = windowContext(probe.get(), s.scale);
-  // One line an edit: NAME CARET ANCHOR X0,X1,...,Xn TEXT (the boundaries' x in the window).
-  std::string lines;
+  // Then one line an edit: NAME CARET ANCHOR X0,X1,...,Xn TEXT (the boundaries' x in the
+  // window).
+  // First the control with the focus: "focus NAME".
+  const Control* focused = s.form->focused();
+  std::string lines = "focus " + (focused != nullptr ? focused->name : std::string("-")) + '\n';
   for (const Control* c : s.form->controls()) {
     if (c->kind != ControlKind::Edit && c->kind != ControlKind::MaskEdit) continue;
     const auto& field = static_cast<const TextField&>(*c);

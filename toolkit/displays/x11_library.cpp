@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstddef>
 
 namespace zorvanel::toolkit {
 
@@ -34,32 +33,28 @@ int ignoreError(::Display*, XErrorEvent*) {
 }
 
 // Ours, and the I/O error handler in place when the innermost scope began. All of it is
-// used on the thread that runs our windows, under the library lock.
-// A plain array, never destroyed, rather than a vector: the process's display may close its
-// connection while the module's statics are being destroyed, after a vector here would
-// be gone. A process holds one connection at a time; the room for more is a margin.
-struct Connections {
-  std::array<::Display*, 8> at{};
-  std::size_t count = 0;
-  [[nodiscard]] ::Display** end() { return at.data() + count; }
-};
-constinit Connections gOurs;
+// used on the thread that runs our windows, under the library lock. Plain storage, with
+// nothing to destroy: a display may be destroyed at exit after any static of this file.
+// The display opens one connection at a time; a few places leave room for a replaced one.
+std::array<::Display*, 4> gConnections{};
 XIOErrorHandler gOuterIoHandler = nullptr;
 
 int ioError(::Display* connection) {
-  if (std::find(gOurs.at.data(), gOurs.end(), connection) != gOurs.end()) return 0;
+  if (std::find(gConnections.begin(), gConnections.end(), connection) != gConnections.end())
+    return 0;
   return gOuterIoHandler != nullptr ? gOuterIoHandler(connection) : 0;
 }
 
 }  // namespace
 
 void registerConnection(::Display* connection) {
-  if (gOurs.count < gOurs.at.size()) gOurs.at[gOurs.count++] = connection;
+  const auto free = std::find(gConnections.begin(), gConnections.end(), nullptr);
+  if (free != gConnections.end()) *free = connection;
 }
 
 void forgetConnection(::Display* connection) {
-  ::Display** last = std::remove(gOurs.at.data(), gOurs.end(), connection);
-  gOurs.count = static_cast<std::size_t>(last - gOurs.at.data());
+  std::replace(gConnections.begin(), gConnections.end(), connection,
+               static_cast<::Display*>(nullptr));
 }
 
 ErrorHandlerScope::ErrorHandlerScope() : previous_(xlib().XSetErrorHandler(ignoreError)) {

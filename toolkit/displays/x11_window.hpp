@@ -96,8 +96,8 @@ class X11Display final : public Display {
   bool waitForEvent();
   void next();
   void answerSync(Shown& s);
-  // For tests: every edit of the form with its caret, selection, character boundaries
-  // and text, in the window's _ZORVANEL_FIELDS property.
+  // For tests: the focused control, and every edit of the form with its caret, selection,
+  // character boundaries and text, in the window's _ZORVANEL_FIELDS property.
   void publishFields(Shown& s);
   // The connection broke (the server died): every window counts as closed by its close
   // box from now on, and the host goes on.
