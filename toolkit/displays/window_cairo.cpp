@@ -135,6 +135,8 @@ void picture(cairo_t* cr, const Picture& p, double x, double y) {
                                                            p.height, static_cast<int>(stride)));
   cairo().save(cr);
   cairo().set_source_surface(cr, image.get(), x, y);
+  // Each pixel a sharp block at a larger scale, never a blur.
+  cairo().pattern_set_filter(cairo().get_source(cr), CAIRO_FILTER_NEAREST);
   cairo().rectangle(cr, x, y, p.width, p.height);
   cairo().fill(cr);
   cairo().restore(cr);
@@ -270,8 +272,9 @@ bool visibleOnForm(const Control& c) {
   return true;
 }
 
-CairoContext windowContext(cairo_surface_t* surface) {
+CairoContext windowContext(cairo_surface_t* surface, int scale) {
   CairoContext cr(cairo().create(surface));
+  if (scale > 1) cairo().scale(cr.get(), scale, scale);
   cairo().set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
   cairo().select_font_face(cr.get(), "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
                            CAIRO_FONT_WEIGHT_NORMAL);
@@ -279,7 +282,7 @@ CairoContext windowContext(cairo_surface_t* surface) {
   return cr;
 }
 
-CairoSurface renderForm(const Form& form, std::string& error) {
+CairoSurface renderForm(const Form& form, std::string& error, int scale) {
   if (!cairo().loaded) {
     error = "window pictures need Cairo (libcairo.so.2), which cannot be loaded";
     return nullptr;
@@ -288,9 +291,10 @@ CairoSurface renderForm(const Form& form, std::string& error) {
     error = "the window has no client area";
     return nullptr;
   }
-  CairoSurface surface(
-      cairo().image_surface_create(CAIRO_FORMAT_RGB24, form.clientWidth, form.clientHeight));
-  CairoContext cr = windowContext(surface.get());
+  scale = std::max(scale, 1);
+  CairoSurface surface(cairo().image_surface_create(CAIRO_FORMAT_RGB24, form.clientWidth * scale,
+                                                    form.clientHeight * scale));
+  CairoContext cr = windowContext(surface.get(), scale);
   if (cairo().status(cr.get()) != CAIRO_STATUS_SUCCESS) {
     error = "cannot draw the window";
     return nullptr;
@@ -303,7 +307,7 @@ CairoSurface renderForm(const Form& form, std::string& error) {
   if (focusShown) drawTyping(cr.get(), *focused);
   cr.reset();
   cairo().surface_flush(surface.get());
-  if (focusShown) drawFocusFrame(surface.get(), boxOf(*focused));
+  if (focusShown) drawFocusFrame(surface.get(), boxOf(*focused), scale);
   return surface;
 }
 

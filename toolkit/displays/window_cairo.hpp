@@ -25,6 +25,7 @@ namespace zorvanel::toolkit {
   X(fill_preserve)                 \
   X(font_extents)                  \
   X(format_stride_for_width)       \
+  X(get_source)                    \
   X(image_surface_create)          \
   X(image_surface_create_for_data) \
   X(image_surface_get_data)        \
@@ -33,9 +34,11 @@ namespace zorvanel::toolkit {
   X(move_to)                       \
   X(new_path)                      \
   X(paint)                         \
+  X(pattern_set_filter)            \
   X(rectangle)                     \
   X(restore)                       \
   X(save)                          \
+  X(scale)                         \
   X(select_font_face)              \
   X(set_antialias)                 \
   X(set_dash)                      \
@@ -76,12 +79,14 @@ using CairoSurface = std::unique_ptr<cairo_surface_t, CairoFree>;
 using CairoContext = std::unique_ptr<cairo_t, CairoFree>;
 
 // A drawing context on `surface` set up as every window picture is drawn: no
-// antialiasing, DejaVu Sans at the toolkit's size.
-CairoContext windowContext(cairo_surface_t* surface);
+// antialiasing, DejaVu Sans at the toolkit's size, and the layout's pixels drawn `scale`
+// device pixels wide (a whole number, so that pictures stay sharp).
+CairoContext windowContext(cairo_surface_t* surface, int scale = 1);
 
-// The whole form drawn on a new image surface of its client area; null when Cairo cannot
-// be loaded, the form has no client area or the drawing fails (`error` says which).
-CairoSurface renderForm(const Form& form, std::string& error);
+// The whole form drawn on a new image surface of its client area, `scale` device pixels a
+// layout pixel; null when Cairo cannot be loaded, the form has no client area or the
+// drawing fails (`error` says which).
+CairoSurface renderForm(const Form& form, std::string& error, int scale = 1);
 
 // The pieces the drawing is made of, for what a live window draws over the form (an open
 // drop-down list, a message box).
@@ -107,7 +112,7 @@ std::size_t caretAt(cairo_t* cr, const Control& edit, int x);
 // white against the pixel under it so that it shows on any colour.
 void drawTyping(cairo_t* cr, const Control& focused);
 struct Box;
-void drawFocusFrame(cairo_surface_t* picture, const Box& box);
+void drawFocusFrame(cairo_surface_t* picture, const Box& box, int scale = 1);
 // A caption's accelerator ("&Valider": V) underlined where textInBox wrote the caption.
 void underlineAccelerator(cairo_t* cr, std::u16string_view caption, double x, double y, double w,
                           double h, Alignment alignment, Colour colour);

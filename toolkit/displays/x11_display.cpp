@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -59,6 +61,37 @@ X11Display::X11Display(::Display* connection, std::string name, std::ostream& er
   };
   for (const auto& [atom, atomName] : names) *atom = x.XInternAtom(x_, atomName, 0);
   hand_ = x.XCreateFontCursor(x_, XC_hand2);
+  scale_ = readScale();
+}
+
+int X11Display::readScale() {
+  constexpr int kLargest = 8;
+  if (const char* gdk = std::getenv("GDK_SCALE"); gdk != nullptr && *gdk != '\0') {
+    const int scale = std::atoi(gdk);
+    if (scale >= 1) return std::min(scale, kLargest);
+  }
+  const char* resources = xlib().XResourceManagerString(x_);
+  if (resources == nullptr) return 1;
+  // "Xft.dpi:\t192" on a line of its own.
+  const std::string_view all(resources);
+  for (std::size_t at = all.find("Xft.dpi:"); at != std::string_view::npos;
+       at = all.find("Xft.dpi:", at + 1)) {
+    if (at != 0 && all[at - 1] != '\n') continue;
+    const double dpi = std::atof(std::string(all.substr(at + 8, 16)).c_str());
+    if (dpi > 0) return std::clamp(static_cast<int>(std::lround(dpi / 96.0)), 1, kLargest);
+  }
+  return 1;
+}
+
+void X11Display::toLayout(XEvent& event) const {
+  if (scale_ == 1) return;
+  if (event.type == ButtonPress || event.type == ButtonRelease) {
+    event.xbutton.x /= scale_;
+    event.xbutton.y /= scale_;
+  } else if (event.type == MotionNotify) {
+    event.xmotion.x /= scale_;
+    event.xmotion.y /= scale_;
+  }
 }
 
 X11Display::~X11Display() {
@@ -122,11 +155,13 @@ void X11Display::open(Shown& s, std::u16string_view caption, std::string_view cl
   const XlibLibrary& x = xlib();
   const int screenWidth = x.XDisplayWidth(x_, screen_);
   const int screenHeight = x.XDisplayHeight(x_, screen_);
+  const int width = s.width * scale_;
+  const int height = s.height * scale_;
   const unsigned long pixel = (std::uint32_t{redOf(background)} << 16) |
                               (std::uint32_t{greenOf(background)} << 8) | blueOf(background);
-  s.window = x.XCreateSimpleWindow(x_, x.XRootWindow(x_, screen_), (screenWidth - s.width) / 2,
-                                   (screenHeight - s.height) / 2, static_cast<unsigned>(s.width),
-                                   static_cast<unsigned>(s.height), 0, 0, pixel);
+  s.window = x.XCreateSimpleWindow(x_, x.XRootWindow(x_, screen_), (screenWidth - width) / 2,
+                                   (screenHeight - height) / 2, static_cast<unsigned>(width),
+                                   static_cast<unsigned>(height), 0, 0, pixel);
   x.XSelectInput(x_, s.window,
                  ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                      KeyPressMask | StructureNotifyMask | PropertyChangeMask);
@@ -142,10 +177,10 @@ void X11Display::open(Shown& s, std::u16string_view caption, std::string_view cl
   // A fixed size: the window manager may not resize it.
   XSizeHints hints{};
   hints.flags = PPosition | PSize | PMinSize | PMaxSize;
-  hints.x = (screenWidth - s.width) / 2;
-  hints.y = (screenHeight - s.height) / 2;
-  hints.width = hints.min_width = hints.max_width = s.width;
-  hints.height = hints.min_height = hints.max_height = s.height;
+  hints.x = (screenWidth - width) / 2;
+  hints.y = (screenHeight - height) / 2;
+  hints.width = hints.min_width = hints.max_width = width;
+  hints.height = hints.min_height = hints.max_height = height;
   x.XSetWMNormalHints(x_, s.window, &hints);
   const long pid = getpid();
   setProperty(s.window, atoms_.pid, XA_CARDINAL, 32, &pid, 1);
@@ -157,7 +192,7 @@ void X11Display::open(Shown& s, std::u16string_view caption, std::string_view cl
   Atom protocols = atoms_.deleteWindow;
   x.XSetWMProtocols(x_, s.window, &protocols, 1);
   s.surface.reset(
-      cairo().xlib_surface_create(x_, s.window, x.XDefaultVisual(x_, screen_), s.width, s.height));
+      cairo().xlib_surface_create(x_, s.window, x.XDefaultVisual(x_, screen_), width, height));
   stack_.push_back(&s);
   showCursor(s, application().cursor());
   x.XMapRaised(x_, s.window);
@@ -216,6 +251,7 @@ void X11Display::next() {
   }
   // A window under a modal one takes no input.
   if (&s != stack_.back()) return;
+  toLayout(event);
   if (s.form == nullptr ? boxInput(s, event) : formInput(s, event)) redraw(s);
 }
 
@@ -253,7 +289,7 @@ void X11Display::publishFields(Shown& s) {
              std::to_string(std::min(field.cursor.anchor, c->text.size())) + ' ';
     const std::vector<int> at = caretPositions(cr.get(), *c);
     for (std::size_t i = 0; i < at.size(); ++i)
-      lines += (i == 0 ? "" : ",") + std::to_string(at[i]);
+      lines += (i == 0 ? "" : ",") + std::to_string(at[i] * scale_);
     lines += ' ' + platform::toUtf8(c->text) + '\n';
   }
   setProperty(s.window, atoms_.fields, atoms_.utf8, 8, lines.data(), lines.size());

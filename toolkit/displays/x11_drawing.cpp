@@ -22,10 +22,11 @@ constexpr Colour kHighlight = rgb(0, 120, 215);
 void X11Display::redraw(Shown& s) {
   if (!s.surface || lost_) return;
   std::string error;
-  CairoSurface picture = s.form != nullptr ? renderForm(*s.form, error) : renderBox(s);
+  CairoSurface picture =
+      s.form != nullptr ? renderForm(*s.form, error, scale_) : renderBox(s, scale_);
   if (!picture) return;
   if (s.dropped != nullptr) {
-    const CairoContext cr = windowContext(picture.get());
+    const CairoContext cr = windowContext(picture.get(), scale_);
     drawDropDown(cr.get(), *s.dropped, s.height);
   }
   const CairoContext cr = windowContext(s.surface.get());
@@ -82,9 +83,10 @@ void X11Display::sizeBox(Shown& s) {
   s.height = std::max(96, 24 * static_cast<int>(lines.size()) + 64);
 }
 
-CairoSurface X11Display::renderBox(const Shown& s) {
-  CairoSurface surface(cairo().image_surface_create(CAIRO_FORMAT_RGB24, s.width, s.height));
-  const CairoContext cr = windowContext(surface.get());
+CairoSurface X11Display::renderBox(const Shown& s, int scale) {
+  CairoSurface surface(
+      cairo().image_surface_create(CAIRO_FORMAT_RGB24, s.width * scale, s.height * scale));
+  const CairoContext cr = windowContext(surface.get(), scale);
   fillBox(cr.get(), 0, 0, s.width, s.height, kButtonFace);
   int top = 12;
   for (const std::string& line : boxLines(s.boxText)) {

@@ -33,6 +33,7 @@ namespace zorvanel::toolkit {
   X(XNextEvent)              \
   X(XOpenDisplay)            \
   X(XPending)                \
+  X(XResourceManagerString)  \
   X(XRootWindow)             \
   X(XSelectInput)            \
   X(XSetErrorHandler)        \

@@ -101,6 +101,11 @@ class X11Display final : public Display {
   // The connection broke (the server died): every window counts as closed by its close
   // box from now on, and the host goes on.
   static void connectionLost(::Display* connection, void* self);
+  // The display's scale: GDK_SCALE where set, else Xft.dpi of the X resources over 96,
+  // rounded to a whole number (at least 1) so that pictures stay sharp.
+  int readScale();
+  // The layout's position of a pointer event's device pixels.
+  void toLayout(XEvent& event) const;
   // False, with a line on the error stream, when the connection is gone.
   bool connected(std::string_view what);
 
@@ -110,7 +115,7 @@ class X11Display final : public Display {
   static void drawDropDown(cairo_t* cr, const ComboBox& list, int windowHeight);
   static std::vector<std::string> boxLines(const std::u16string& text);
   static Box okButton(const Shown& s) { return {s.width / 2 - 37, s.height - 36, 75, 25}; }
-  static CairoSurface renderBox(const Shown& s);
+  static CairoSurface renderBox(const Shown& s, int scale);
   static void sizeBox(Shown& s);
 
   // ---- Input (x11_input.cpp) -------------------------------------------------------
@@ -138,6 +143,7 @@ class X11Display final : public Display {
   ::Cursor hand_ = 0;
   std::vector<Shown*> stack_;  // the windows shown, the innermost last
   bool lost_ = false;          // the connection broke
+  int scale_ = 1;              // device pixels a layout pixel
 };
 
 }  // namespace zorvanel::toolkit
