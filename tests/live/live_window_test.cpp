@@ -703,7 +703,7 @@ TEST_F(LiveWindowTest, EditorTriangleAndATypedSegmentValidated) {
 // and turned, the fields typed, a function chosen from its open list, the message box's OK
 // clicked) gives the zone the same steps give through a UI script; the screen on the way is
 // the model's, each of its pixels a 2 by 2 block.
-TEST_F(LiveWindowTest, EditorAtTwiceTheScale) {
+TEST_F(LiveWindowTest, EditorEnteredAtXftDpi192) {
   const XftDpi desktop("192");
   const resources::WindowDefinition& editor = resources::editorWindow();
   TZonePar zone{};
@@ -777,7 +777,7 @@ TEST_F(LiveWindowTest, EditorAtTwiceTheScale) {
 
 // At 192 dpi the dialog is twice its size, centred, and filled in by clicks and keys where
 // its fields are at this scale.
-TEST_F(LiveWindowTest, DialogAtTwiceTheScale) {
+TEST_F(LiveWindowTest, DialogEnteredAtXftDpi192) {
   const XftDpi desktop("192");
   const resources::WindowDefinition& dialog = resources::dialogWindow();
   TZonePar zone{};
@@ -938,13 +938,13 @@ TEST_F(LiveWindowTest, DialogWalkedByKeyboardOnly) {
 // An X server of the test's own, for a test that kills it.
 class PrivateXServer {
  public:
-  PrivateXServer() {
+  explicit PrivateXServer(const char* screen = "1024x768x24") {
     int ready[2];
     if (pipe(ready) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
       dup2(ready[1], 3);
-      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
              static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -970,6 +970,48 @@ class PrivateXServer {
   pid_t pid_ = -1;
   std::string name_;
 };
+
+// At scale 2 (GDK_SCALE, on a screen large enough) the editor is twice its size, centred;
+// a click lands where its layout position is drawn, and the screen picture is the model's
+// canvas with each pixel drawn two by two.
+TEST_F(LiveWindowTest, EditorAtTwiceTheScale) {
+  PrivateXServer server("2048x1536x24");
+  ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
+  setenv("DISPLAY", server.name().c_str(), 1);
+  setenv("GDK_SCALE", "2", 1);
+  const resources::WindowDefinition& editor = resources::editorWindow();
+  TZonePar zone{};
+  std::string shot;
+  makeCompo(1.0, zone, editor, [&](LiveWindow& w) {
+    const LiveWindow::Geometry g = w.geometry();
+    EXPECT_EQ(g.width, 2 * editor.clientWidth);
+    EXPECT_EQ(g.height, 2 * editor.clientHeight);
+    EXPECT_EQ(g.x, (2048 - g.width) / 2);
+    EXPECT_EQ(g.y, (1536 - g.height) / 2);
+    const auto field = w.field("g");
+    ASSERT_TRUE(field.has_value());
+    const auto [x, y] = w.point("g");
+    ASSERT_TRUE(w.xdotool("mousemove --window " + w.id() + " " +
+                          std::to_string(field->boundaries.at(3) + 1) + " " +
+                          std::to_string(2 * y) + " click 1"));
+    EXPECT_EQ(w.focused(), "g");
+    EXPECT_EQ(w.field("g")->caret, 3u);
+    (void)x;
+    ASSERT_TRUE(w.pointerAway());
+    shot = w.screenshot("editor-scale-2");
+    ASSERT_TRUE(w.closeBox());
+  });
+  unsetenv("GDK_SCALE");
+  ASSERT_FALSE(shot.empty());
+  const std::string screen = shotDirectory() + "/editor-scale-1-screen.png";
+  replay(1.0, "save screen Image1 " + screen + "\n");
+  const std::string doubled = shotDirectory() + "/editor-scale-1-screen-doubled.png";
+  ASSERT_TRUE(shell("convert '" + screen + "' -scale 200% '" + doubled + "'").ok);
+  const auto shown = readPng(shot, "742x656+0+0");
+  const auto model = readPng(doubled);
+  ASSERT_TRUE(shown && model);
+  expectSamePixels(*shown, *model, "the screen picture at scale 2 and the model's canvas doubled");
+}
 
 // The X server dies under an open editor: MakeCompo returns as if the close box had been
 // pressed, later windows are refused with the reason, and the host goes on simulating.

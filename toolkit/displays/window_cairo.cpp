@@ -138,6 +138,7 @@ void picture(cairo_t* cr, const Picture& p, double x, double y) {
                                                            p.height, static_cast<int>(stride)));
   cairo().save(cr);
   cairo().set_source_surface(cr, image.get(), x, y);
+  // Each pixel a sharp block at a larger scale, never a blur.
   cairo().pattern_set_filter(cairo().get_source(cr), CAIRO_FILTER_NEAREST);
   cairo().rectangle(cr, x, y, p.width, p.height);
   cairo().fill(cr);
@@ -313,11 +314,7 @@ CairoSurface renderForm(const Form& form, std::string& error, int scale) {
   if (focusShown) drawTyping(cr.get(), *focused);
   cr.reset();
   cairo().surface_flush(surface.get());
-  if (focusShown) {
-    const Box at = boxOf(*focused);
-    drawFocusFrame(surface.get(),
-                   {at.x * scale, at.y * scale, at.width * scale, at.height * scale});
-  }
+  if (focusShown) drawFocusFrame(surface.get(), boxOf(*focused), scale);
   return surface;
 }
 

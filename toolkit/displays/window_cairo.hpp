@@ -79,13 +79,13 @@ using CairoSurface = std::unique_ptr<cairo_surface_t, CairoFree>;
 using CairoContext = std::unique_ptr<cairo_t, CairoFree>;
 
 // A drawing context on `surface` set up as every window picture is drawn: no
-// antialiasing, DejaVu Sans at the toolkit's size, and the layout's coordinates multiplied
-// by `scale` (display_scale.hpp).
+// antialiasing, DejaVu Sans at the toolkit's size, and the layout's pixels drawn `scale`
+// device pixels wide (a whole number, so that pictures stay sharp).
 CairoContext windowContext(cairo_surface_t* surface, int scale = 1);
 
-// The whole form drawn on a new image surface of its client area at `scale` (each layout
-// pixel a square of scale by scale); null when Cairo cannot be loaded, the form has no
-// client area or the drawing fails (`error` says which).
+// The whole form drawn on a new image surface of its client area, `scale` device pixels a
+// layout pixel; null when Cairo cannot be loaded, the form has no client area or the
+// drawing fails (`error` says which).
 CairoSurface renderForm(const Form& form, std::string& error, int scale = 1);
 
 // The pieces the drawing is made of, for what a live window draws over the form (an open
@@ -112,7 +112,7 @@ std::size_t caretAt(cairo_t* cr, const Control& edit, int x);
 // white against the pixel under it so that it shows on any colour.
 void drawTyping(cairo_t* cr, const Control& focused);
 struct Box;
-void drawFocusFrame(cairo_surface_t* picture, const Box& box);
+void drawFocusFrame(cairo_surface_t* picture, const Box& box, int scale = 1);
 // A caption's accelerator ("&Valider": V) underlined where textInBox wrote the caption.
 void underlineAccelerator(cairo_t* cr, std::u16string_view caption, double x, double y, double w,
                           double h, Alignment alignment, Colour colour);

@@ -79,15 +79,16 @@ void drawTyping(cairo_t* cr, const Control& focused) {
   cairo().restore(cr);
 }
 
-void drawFocusFrame(cairo_surface_t* picture, const Box& b) {
+void drawFocusFrame(cairo_surface_t* picture, const Box& b, int scale) {
   if (b.width < 6 || b.height < 6) return;
   unsigned char* data = cairo().image_surface_get_data(picture);
   if (data == nullptr) return;
   const int stride = cairo().image_surface_get_stride(picture);
-  const int left = b.x + 2;
-  const int top = b.y + 2;
-  const int right = b.x + b.width - 3;
-  const int bottom = b.y + b.height - 3;
+  // Two layout pixels inside the control, one device pixel wide.
+  const int left = (b.x + 2) * scale;
+  const int top = (b.y + 2) * scale;
+  const int right = (b.x + b.width - 2) * scale - 1;
+  const int bottom = (b.y + b.height - 2) * scale - 1;
   // Every other pixel of the frame, black over light pixels and white over dark ones.
   const auto dot = [&](int x, int y) {
     if (x < 0 || y < 0 || ((x + y) & 1) != 0) return;

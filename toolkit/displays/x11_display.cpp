@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -60,9 +61,26 @@ X11Display::X11Display(::Display* connection, std::string name, std::ostream& er
   };
   for (const auto& [atom, atomName] : names) *atom = x.XInternAtom(x_, atomName, 0);
   hand_ = x.XCreateFontCursor(x_, XC_hand2);
+  scale_ = readScale();
+}
+
+int X11Display::readScale() {
   // The X resources as the server held them when the connection opened (xrdb, the
   // desktop's settings), as every Xft program reads them.
-  scale_ = x11Scale(x.XGetDefault(x_, "Xft", "dpi"), std::getenv("GDK_SCALE"));
+  return x11Scale(xlib().XGetDefault(x_, "Xft", "dpi"), std::getenv("GDK_SCALE"));
+}
+
+void X11Display::toLayout(XEvent& event) const {
+  if (scale_ == 1) return;
+  // The layout pixel a device pixel falls in, left of and above the window too (a drag).
+  const int dpi = scale_ * kLayoutDpi;
+  if (event.type == ButtonPress || event.type == ButtonRelease) {
+    event.xbutton.x = layoutPixel(event.xbutton.x, dpi);
+    event.xbutton.y = layoutPixel(event.xbutton.y, dpi);
+  } else if (event.type == MotionNotify) {
+    event.xmotion.x = layoutPixel(event.xmotion.x, dpi);
+    event.xmotion.y = layoutPixel(event.xmotion.y, dpi);
+  }
 }
 
 X11Display::~X11Display() {
@@ -93,7 +111,6 @@ void X11Display::runModal(Form& form) {
   shown.form = &form;
   shown.width = form.clientWidth;
   shown.height = form.clientHeight;
-  shown.scale = scale_;
   Opened opened(*this, shown, form.caption, form.className, form.colour);
   runUntil([&] { return form.closed(); });
 }
@@ -103,7 +120,6 @@ void X11Display::messageBox(Form*, std::u16string_view title, std::u16string_vie
   const ErrorHandlerScope errors;
   Shown shown;
   shown.boxText = std::u16string(text);
-  shown.scale = scale_;
   sizeBox(shown);
   Opened opened(*this, shown, title, "TMessageForm", kButtonFace);
   runUntil([&] { return shown.dismissed; });
@@ -128,8 +144,8 @@ void X11Display::open(Shown& s, std::u16string_view caption, std::string_view cl
   const XlibLibrary& x = xlib();
   const int screenWidth = x.XDisplayWidth(x_, screen_);
   const int screenHeight = x.XDisplayHeight(x_, screen_);
-  const int width = s.width * s.scale;
-  const int height = s.height * s.scale;
+  const int width = s.width * scale_;
+  const int height = s.height * scale_;
   const unsigned long pixel = (std::uint32_t{redOf(background)} << 16) |
                               (std::uint32_t{greenOf(background)} << 8) | blueOf(background);
   s.window = x.XCreateSimpleWindow(x_, x.XRootWindow(x_, screen_), (screenWidth - width) / 2,
@@ -224,8 +240,8 @@ void X11Display::next() {
   }
   // A window under a modal one takes no input.
   if (&s != stack_.back()) return;
-  const XEvent input = toLayout(event, s.scale);
-  if (s.form == nullptr ? boxInput(s, input) : formInput(s, input)) redraw(s);
+  toLayout(event);
+  if (s.form == nullptr ? boxInput(s, event) : formInput(s, event)) redraw(s);
 }
 
 void X11Display::answerSync(Shown& s) {
@@ -249,7 +265,7 @@ void X11Display::answerSync(Shown& s) {
 void X11Display::publishFields(Shown& s) {
   if (s.form == nullptr) return;
   CairoSurface probe(cairo().image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
-  const CairoContext cr = windowContext(probe.get(), s.scale);
+  const CairoContext cr = windowContext(probe.get());
   // Then one line an edit: NAME CARET ANCHOR X0,X1,...,Xn TEXT (the boundaries' x in the
   // window).
   // First the control with the focus: "focus NAME".
@@ -262,7 +278,7 @@ void X11Display::publishFields(Shown& s) {
              std::to_string(std::min(field.cursor.anchor, c->text.size())) + ' ';
     const std::vector<int> at = caretPositions(cr.get(), *c);
     for (std::size_t i = 0; i < at.size(); ++i)
-      lines += (i == 0 ? "" : ",") + std::to_string(at[i] * s.scale);
+      lines += (i == 0 ? "" : ",") + std::to_string(at[i] * scale_);
     lines += ' ' + platform::toUtf8(c->text) + '\n';
   }
   setProperty(s.window, atoms_.fields, atoms_.utf8, 8, lines.data(), lines.size());

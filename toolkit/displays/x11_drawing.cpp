@@ -22,10 +22,11 @@ constexpr Colour kHighlight = rgb(0, 120, 215);
 void X11Display::redraw(Shown& s) {
   if (!s.surface || lost_) return;
   std::string error;
-  CairoSurface picture = s.form != nullptr ? renderForm(*s.form, error, s.scale) : renderBox(s);
+  CairoSurface picture =
+      s.form != nullptr ? renderForm(*s.form, error, scale_) : renderBox(s, scale_);
   if (!picture) return;
   if (s.dropped != nullptr) {
-    const CairoContext cr = windowContext(picture.get(), s.scale);
+    const CairoContext cr = windowContext(picture.get(), scale_);
     drawDropDown(cr.get(), *s.dropped, s.height);
   }
   const CairoContext cr = windowContext(s.surface.get());
@@ -75,17 +76,17 @@ std::vector<std::string> X11Display::boxLines(const std::u16string& text) {
 void X11Display::sizeBox(Shown& s) {
   s.width = 200;
   CairoSurface probe(cairo().image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
-  const CairoContext cr = windowContext(probe.get(), s.scale);
+  const CairoContext cr = windowContext(probe.get());
   const std::vector<std::string> lines = boxLines(s.boxText);
   for (const std::string& line : lines)
     s.width = std::max(s.width, static_cast<int>(textWidth(cr.get(), line)) + 48);
   s.height = std::max(96, 24 * static_cast<int>(lines.size()) + 64);
 }
 
-CairoSurface X11Display::renderBox(const Shown& s) {
+CairoSurface X11Display::renderBox(const Shown& s, int scale) {
   CairoSurface surface(
-      cairo().image_surface_create(CAIRO_FORMAT_RGB24, s.width * s.scale, s.height * s.scale));
-  const CairoContext cr = windowContext(surface.get(), s.scale);
+      cairo().image_surface_create(CAIRO_FORMAT_RGB24, s.width * scale, s.height * scale));
+  const CairoContext cr = windowContext(surface.get(), scale);
   fillBox(cr.get(), 0, 0, s.width, s.height, kButtonFace);
   int top = 12;
   for (const std::string& line : boxLines(s.boxText)) {

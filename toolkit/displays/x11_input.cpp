@@ -9,7 +9,6 @@
 
 #include "platform/unicode.hpp"
 #include "toolkit/dial_geometry.hpp"
-#include "toolkit/displays/display_scale.hpp"
 #include "toolkit/displays/window_cairo.hpp"
 
 // After our own headers: Xlib defines macros (None, Bool, Status) that must not reach them.
@@ -197,7 +196,7 @@ bool X11Display::buttonPress(Shown& s, const XButtonEvent& button) {
   if (isTextField(*c)) {
     // The caret goes where the click is, between the characters as drawn.
     CairoSurface probe(cairo().image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
-    const CairoContext cr = windowContext(probe.get(), s.scale);
+    const CairoContext cr = windowContext(probe.get(), scale_);
     form.handle(CaretPlaced{c->name, caretAt(cr.get(), *c, x), (button.state & ShiftMask) != 0});
     return true;
   }
@@ -313,25 +312,6 @@ bool X11Display::pasted(Shown& s, const XSelectionEvent& selection) {
   if (text.empty()) return false;
   deliver(s, CharactersTyped{text});
   return true;
-}
-
-XEvent X11Display::toLayout(const XEvent& event, int scale) {
-  XEvent mapped = event;
-  const int dpi = scale * kLayoutDpi;
-  switch (event.type) {
-    case ButtonPress:
-    case ButtonRelease:
-      mapped.xbutton.x = layoutPixel(event.xbutton.x, dpi);
-      mapped.xbutton.y = layoutPixel(event.xbutton.y, dpi);
-      break;
-    case MotionNotify:
-      mapped.xmotion.x = layoutPixel(event.xmotion.x, dpi);
-      mapped.xmotion.y = layoutPixel(event.xmotion.y, dpi);
-      break;
-    default:
-      break;
-  }
-  return mapped;
 }
 
 }  // namespace zorvanel::toolkit

@@ -40,9 +40,8 @@ class X11Display final : public Display {
     Form* form = nullptr;
     ::Window window = 0;
     CairoSurface surface;
-    int width = 0;  // the client size in the layout's pixels; the window is `scale` times it
+    int width = 0;
     int height = 0;
-    int scale = 1;
     std::string pressed;          // the control the left button went down on
     Dial* dragged = nullptr;      // the dial following the pointer
     ComboBox* dropped = nullptr;  // the drop-down list shown open
@@ -102,6 +101,11 @@ class X11Display final : public Display {
   // The connection broke (the server died): every window counts as closed by its close
   // box from now on, and the host goes on.
   static void connectionLost(::Display* connection, void* self);
+  // The display's scale (display_scale.hpp): GDK_SCALE where set, else Xft.dpi of the X
+  // resources over 96, rounded to a whole number so that pictures stay sharp.
+  int readScale();
+  // The layout's position of a pointer event's device pixels.
+  void toLayout(XEvent& event) const;
   // False, with a line on the error stream, when the connection is gone.
   bool connected(std::string_view what);
 
@@ -111,10 +115,8 @@ class X11Display final : public Display {
   static void drawDropDown(cairo_t* cr, const ComboBox& list, int windowHeight);
   static std::vector<std::string> boxLines(const std::u16string& text);
   static Box okButton(const Shown& s) { return {s.width / 2 - 37, s.height - 36, 75, 25}; }
-  static CairoSurface renderBox(const Shown& s);
+  static CairoSurface renderBox(const Shown& s, int scale);
   static void sizeBox(Shown& s);
-  // The window's pixels into the layout's: the pointer's place in pointer events.
-  static XEvent toLayout(const XEvent& event, int scale);
 
   // ---- Input (x11_input.cpp) -------------------------------------------------------
   bool boxInput(Shown& s, const XEvent& event);
@@ -141,7 +143,7 @@ class X11Display final : public Display {
   ::Cursor hand_ = 0;
   std::vector<Shown*> stack_;  // the windows shown, the innermost last
   bool lost_ = false;          // the connection broke
-  int scale_ = 1;              // display_scale.hpp: from Xft.dpi and GDK_SCALE
+  int scale_ = 1;              // device pixels a layout pixel
 };
 
 }  // namespace zorvanel::toolkit
