@@ -206,6 +206,32 @@ caret_shown() {  # DIR NAME X
 }
 
 case $case in
+  scaled)
+    # The desktop at 192 dpi (a prefix of its own): the dialog twice its layout's size,
+    # its controls where the layout puts them at twice the scale, walked by keyboard only
+    # to the zone a UI script gives.
+    export WINEPREFIX=$WINEPREFIX-192
+    "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f \
+      >"$out/reg.log" 2>&1 || fail "cannot set the prefix's dpi: $(cat "$out/reg.log")"
+    "$server" -w
+    want=$out/expected
+    scripted 9 phasor "$want" "type Er 2,5
+type Eri 50
+click CheckGen2
+key enter"
+    got=$out/dialog
+    live 9 phasor "$got"
+    id=$(check_window "$got" 632 202)
+    read -r left top width height <<<"$(control "$got" Valider2)"
+    [ "$left $top $width $height" = "458 140 150 50" ] ||
+      fail "Valider2 at $left $top $width $height, not at twice its layout's place"
+    import -window root "$out/dialog-192dpi.png"
+    xdotool windowfocus --sync "$id" key --delay 30 Tab Tab Tab Tab type --delay 30 "2,5"
+    xdotool key --delay 30 Tab type --delay 30 "50"
+    xdotool key --delay 30 shift+Tab shift+Tab shift+Tab shift+Tab space Return
+    finished "$got"
+    cmp "$got/zone.bin" "$want/zone.bin" || fail "the dialog's zone differs from the scripted one"
+    ;;
   typing)
     # The key sequences of tests/toolkit/typing_cases.txt typed for real, clicks included,
     # into the editor's coefficient and time fields: the texts and carets the typing model

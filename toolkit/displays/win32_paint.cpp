@@ -143,14 +143,22 @@ void FormWindow::paintImage(const Image& image, HDC dc, const RECT& all) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(picture.width), static_cast<DWORD>(picture.height),
-                    0, 0, 0, static_cast<UINT>(picture.height), bits.data(), &info, DIB_RGB_COLORS);
+  if (scale_ == 1) {
+    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(picture.width),
+                      static_cast<DWORD>(picture.height), 0, 0, 0,
+                      static_cast<UINT>(picture.height), bits.data(), &info, DIB_RGB_COLORS);
+    return;
+  }
+  // Each pixel a block of scale by scale, never a blend.
+  SetStretchBltMode(dc, COLORONCOLOR);
+  StretchDIBits(dc, 0, 0, picture.width * scale_, picture.height * scale_, 0, 0, picture.width,
+                picture.height, bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
 void FormWindow::paintDial(HWND window, const Dial& dial, HDC dc, const RECT& all) {
   const Colour behind = dial.parent != nullptr ? dial.parent->colour : form_.colour;
   FillRect(dc, &all, brush(behind));
-  const DialFace face = dialFace(dial.width, dial.height, dial.position);
+  const DialFace face = dialFace(dial.width * scale_, dial.height * scale_, dial.position);
   HGDIOBJ oldBrush = SelectObject(dc, brush(dial.colour));
   HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
   Ellipse(dc, face.left, face.top, face.right, face.bottom);
@@ -189,12 +197,15 @@ void FormWindow::drawButtonFace(const DRAWITEMSTRUCT& item, const Control& c, in
     if (!glyph.empty()) {
       // The lower left pixel is the picture's transparent colour.
       const Colour clear = glyph.at(0, glyph.height - 1);
-      const int left = (r.right - r.left - glyph.width) / 2 + shift;
-      const int top = (r.bottom - r.top - glyph.height) / 2 + shift;
+      const int left = (r.right - r.left - glyph.width * scale_) / 2 + shift;
+      const int top = (r.bottom - r.top - glyph.height * scale_) / 2 + shift;
       for (int y = 0; y < glyph.height; ++y)
         for (int x = 0; x < glyph.width; ++x)
-          if (const Colour p = glyph.at(x, y); p != clear)
-            SetPixelV(item.hDC, left + x, top + y, native(p));
+          if (const Colour p = glyph.at(x, y); p != clear) {
+            const RECT pixel{left + x * scale_, top + y * scale_, left + (x + 1) * scale_,
+                             top + (y + 1) * scale_};
+            FillRect(item.hDC, &pixel, brush(p));
+          }
     }
   } else {
     const std::wstring caption = wide(c.text);

@@ -16,6 +16,44 @@ constexpr int kFontPoints = 8;
 // How far a drop-down list opens below its field.
 constexpr int kListExtent = 200;
 
+// The thread's DPI awareness set to per-monitor while our windows are created (a window
+// keeps the awareness it was created with), then the host's put back. Windows before 10
+// (1607) have no such call: their windows scale by the system's DPI as read below.
+class PerMonitorAwareness {
+ public:
+  PerMonitorAwareness() {
+    if (set_ != nullptr) previous_ = set_(kPerMonitorAwareV2);
+  }
+  ~PerMonitorAwareness() {
+    if (set_ != nullptr && previous_ != nullptr) set_(previous_);
+  }
+  PerMonitorAwareness(const PerMonitorAwareness&) = delete;
+  PerMonitorAwareness& operator=(const PerMonitorAwareness&) = delete;
+
+ private:
+  using Set = HANDLE(WINAPI*)(HANDLE);
+  static inline const HANDLE kPerMonitorAwareV2 = reinterpret_cast<HANDLE>(-4);
+  static inline const Set set_ = reinterpret_cast<Set>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext")));
+  HANDLE previous_ = nullptr;
+};
+
+// The window's DPI (the system's before it exists, or without GetDpiForWindow) as a whole
+// scale of the layout's 96-dpi pixels, so that pictures stay sharp.
+int scaleOf(HWND window) {
+  using GetDpi = UINT(WINAPI*)(HWND);
+  static const auto forWindow = reinterpret_cast<GetDpi>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  int dpi = 0;
+  if (window != nullptr && forWindow != nullptr) dpi = static_cast<int>(forWindow(window));
+  if (dpi <= 0) {
+    HDC screen = GetDC(nullptr);
+    dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen != nullptr) ReleaseDC(nullptr, screen);
+  }
+  return std::clamp((dpi + 48) / 96, 1, 8);
+}
+
 }  // namespace
 
 FormWindow::FormWindow(Form& form) : form_(form) {
@@ -37,17 +75,20 @@ bool FormWindow::open(HWND owner) {
       L"Zorvanel" + wide(std::u16string(form_.className.begin(), form_.className.end()));
   if (!registerClass(className.c_str(), formProc) || !registerClass(kPaintedClass, paintedProc))
     return false;
-  constexpr DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-  constexpr DWORD exStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT;
-  RECT frame{0, 0, form_.clientWidth, form_.clientHeight};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  const PerMonitorAwareness awareness;
+  scale_ = scaleOf(nullptr);
+  window_ = CreateWindowExW(kExStyle, className.c_str(), wide(form_.caption).c_str(), kStyle, 0, 0,
+                            1, 1, owner, nullptr, moduleInstance(), this);
+  if (window_ == nullptr) return false;
+  // The layout at the scale of the monitor the window is on, centred on the screen.
+  scale_ = scaleOf(window_);
+  RECT frame{0, 0, form_.clientWidth * scale_, form_.clientHeight * scale_};
+  AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  window_ = CreateWindowExW(exStyle, className.c_str(), wide(form_.caption).c_str(), style, x, y,
-                            width, height, owner, nullptr, moduleInstance(), this);
-  if (window_ == nullptr) return false;
+  SetWindowPos(window_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+               (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
   createFont();
   createControls();
   mirror();
@@ -138,8 +179,9 @@ LRESULT FormWindow::paintedMessage(HWND window, NativeControl& n, UINT message, 
       return 0;
     }
     case WM_MOUSEMOVE: {
-      const int x = static_cast<short>(LOWORD(lParam));
-      const int y = static_cast<short>(HIWORD(lParam));
+      // The layout's pixels: the image's, and the dial's centre.
+      const int x = static_cast<short>(LOWORD(lParam)) / scale_;
+      const int y = static_cast<short>(HIWORD(lParam)) / scale_;
       if (c.kind == ControlKind::Image) {
         const auto& image = static_cast<const Image&>(c);
         if (image.pointer != Point{x, y} || !pointerInside_) deliver(PointerMoved{c.name, x, y});
@@ -151,8 +193,8 @@ LRESULT FormWindow::paintedMessage(HWND window, NativeControl& n, UINT message, 
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-      const int x = static_cast<short>(LOWORD(lParam));
-      const int y = static_cast<short>(HIWORD(lParam));
+      const int x = static_cast<short>(LOWORD(lParam)) / scale_;
+      const int y = static_cast<short>(HIWORD(lParam)) / scale_;
       if (c.kind == ControlKind::Image) {
         deliver(PointerMoved{c.name, x, y});
         deliver(Clicked{c.name});
@@ -213,12 +255,9 @@ HBRUSH FormWindow::brush(Colour colour) {
 }
 
 void FormWindow::createFont() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen != nullptr) ReleaseDC(nullptr, screen);
-  font_ = CreateFontW(-MulDiv(kFontPoints, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                      DEFAULT_PITCH | FF_DONTCARE, L"MS Shell Dlg");
+  font_ = CreateFontW(-MulDiv(kFontPoints, 96 * scale_, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                      FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Shell Dlg");
 }
 
 void FormWindow::createControls() {
@@ -250,7 +289,7 @@ HWND FormWindow::createControl(const Control& c, int index, bool tabStop) {
     x += at->left;
     y += at->top;
   }
-  int height = c.height;
+  int height = c.height * scale_;
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (tabStop ? WS_TABSTOP : 0u);
   DWORD exStyle = 0;
   const wchar_t* kind = L"BUTTON";
@@ -279,7 +318,7 @@ HWND FormWindow::createControl(const Control& c, int index, bool tabStop) {
     case ControlKind::ComboBox:
       kind = L"COMBOBOX";
       style |= CBS_DROPDOWNLIST | WS_VSCROLL;
-      height += kListExtent;
+      height += kListExtent * scale_;
       break;
     case ControlKind::GroupBox:
       style |= BS_GROUPBOX;
@@ -294,10 +333,10 @@ HWND FormWindow::createControl(const Control& c, int index, bool tabStop) {
       kind = kPaintedClass;
       break;
   }
-  HWND child =
-      CreateWindowExW(exStyle, kind, wide(c.text).c_str(), style, x, y, c.width, height, window_,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + index)),
-                      moduleInstance(), nullptr);
+  HWND child = CreateWindowExW(
+      exStyle, kind, wide(c.text).c_str(), style, x * scale_, y * scale_, c.width * scale_, height,
+      window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + index)),
+      moduleInstance(), nullptr);
   if (child == nullptr) return nullptr;
   SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   if (c.kind == ControlKind::Edit || c.kind == ControlKind::MaskEdit) {

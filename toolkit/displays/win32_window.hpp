@@ -17,6 +17,8 @@ namespace zorvanel::toolkit {
 
 inline constexpr wchar_t kPaintedClass[] = L"ZorvanelPainted";
 inline constexpr Colour kDisabledText = rgb(128, 128, 128);
+inline constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+inline constexpr DWORD kExStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT;
 
 std::wstring wide(std::u16string_view text);
 std::u16string windowText(HWND window);
@@ -113,6 +115,7 @@ class FormWindow {
   bool mirroring_ = false;
   bool pointerInside_ = false;
   int wheel_ = 0;
+  int scale_ = 1;  // device pixels a layout pixel
 };
 
 }  // namespace zorvanel::toolkit
