@@ -37,9 +37,12 @@ wait_for() {
 # The build tree's Xvfb (tools/xvfb.sh, started by the CTest fixture xvfb) is our display.
 [ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run under tools/xvfb.sh --run BUILD_DIR"
 hostpid=
+xvfbpid=
 cleanup() {
   [ -n "$hostpid" ] && kill "$hostpid" 2>/dev/null
   WINEPREFIX=$WINEPREFIX "$server" -k >/dev/null 2>&1 || true
+  [ -n "$xvfbpid" ] && kill "$xvfbpid" 2>/dev/null
+  return 0
 }
 trap cleanup EXIT
 # Out of every window's way, so that no pointer movement reaches the screen picture.
@@ -207,10 +210,18 @@ caret_shown() {  # DIR NAME X
 
 case $case in
   scaled)
-    # The desktop at 192 dpi (a prefix of its own): the dialog twice its layout's size,
-    # its controls where the layout puts them at twice the scale, walked by keyboard only
-    # to the zone a UI script gives.
+    # The desktop at 192 dpi (a prefix of its own, on an X server of the case's own large
+    # enough for the editor at twice its size): the dialog twice its layout's size, its
+    # controls where the layout puts them at twice the scale, walked by keyboard only to the
+    # zone a UI script gives; the editor twice its size, its screen picture the model's
+    # canvas with each pixel two by two.
     export WINEPREFIX=$WINEPREFIX-192
+    setsid Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp 3>"$out/display" \
+      </dev/null >"$out/xvfb.log" 2>&1 &
+    xvfbpid=$!
+    wait_for "$out/display" 10 || fail "no X server of the case's own: $(cat "$out/xvfb.log")"
+    export DISPLAY=:$(tr -d '[:space:]' <"$out/display")
+    xdotool mousemove 0 0
     "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f \
       >"$out/reg.log" 2>&1 || fail "cannot set the prefix's dpi: $(cat "$out/reg.log")"
     "$server" -w
@@ -231,6 +242,27 @@ key enter"
     xdotool key --delay 30 shift+Tab shift+Tab shift+Tab shift+Tab space Return
     finished "$got"
     cmp "$got/zone.bin" "$want/zone.bin" || fail "the dialog's zone differs from the scripted one"
+
+    want=$out/expected-editor
+    scripted 12 time "$want" "save screen Image1 $want/open.png"
+    convert "$want/open.png" -scale 200% "$want/open-doubled.png"
+    got=$out/editor
+    live 12 time "$got"
+    id=$(check_window "$got" 1338 910)
+    read -r cx cy cw ch <<<"$(value "$got" client)"
+    local_tries=50
+    while :; do
+      import -window root "$got/window.png"
+      convert "$got/window.png" -crop 742x656+"$cx"+"$cy" +repage -alpha off "$got/screen.png"
+      differ=$(compare -metric AE "$got/screen.png" "$want/open-doubled.png" null: 2>&1 || true)
+      [ "$differ" = 0 ] && break
+      local_tries=$((local_tries - 1))
+      [ $local_tries -gt 0 ] || fail "the screen at 192 dpi: $differ pixels differ from the model's canvas doubled"
+      sleep 0.2
+    done
+    convert "$got/window.png" -crop "${cw}x$ch+$cx+$cy" +repage "$out/editor-win64-192dpi.png"
+    xdotool windowfocus --sync "$id" key alt+F4
+    finished "$got"
     ;;
   typing)
     # The key sequences of tests/toolkit/typing_cases.txt typed for real, clicks included,
