@@ -108,9 +108,13 @@ void Typing::rightAlign(std::size_t first, std::size_t upTo, std::size_t last) {
   if (from < upTo && sign(text_[from]) && mask_->admits(from, text_[from])) ++from;
   const std::u16string digits = text_.substr(from, upTo - from);
   if (digits.empty() || upTo >= last) return;
+  // Only where every character lands on a position that admits it (a sign typed inside a
+  // part may not move).
+  const std::size_t to = last - digits.size();
+  for (std::size_t i = 0; i < digits.size(); ++i)
+    if (!mask_->admits(to + i, digits[i])) return;
   for (std::size_t i = from; i < last; ++i) text_[i] = mask_->blank();
-  std::copy(digits.begin(), digits.end(),
-            text_.begin() + static_cast<std::ptrdiff_t>(last - digits.size()));
+  std::copy(digits.begin(), digits.end(), text_.begin() + static_cast<std::ptrdiff_t>(to));
 }
 
 bool Typing::jumpTo(char16_t character) {

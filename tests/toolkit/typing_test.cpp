@@ -83,6 +83,7 @@ TEST(Typing, KeysMoveTheCaretAndChangeTheTextAsTheFieldTakesThem) {
       {kCoefficient, u"01,5000e00", 5, 5, {"minus"}, u"-1,5000e00", 5, true},   // the mantissa's
       {kCoefficient, u"01,5000e03", 9, 9, {"minus"}, u"01,5000e-3", 9, true},   // the exponent's
       {kCoefficient, u"01,5000e00", 4, 4, {"period"}, u"01,5000e00", 4, false}, // one separator
+      {"9#9.9", u"000.0", 0, 0, {"1", "minus", "period"}, u"1-0.0", 4, true},   // no sign moved
       {kTime, u"00:00:00:000000000", 0, 18, {"1", "colon", "2", "colon", "5", "Tab"},
        u"01:02:05:000000000", 8, true},
       {kTime, u"00:00:00:000000000", 0, 18, {"1", "colon", "2", "colon", "5", "colon", "5", "Tab"},
