@@ -67,6 +67,7 @@ std::u16string EditMask::fit(std::u16string_view text) const {
 
 std::u16string EditMask::type(std::u16string_view typed) const {
   std::u16string result = blankText();
+  if (empty()) return result;  // no position takes a character
   TextCursor cursor;
   Typing typing(result, cursor, this);
   for (const char16_t c : typed) typing.type(c);
