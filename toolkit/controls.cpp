@@ -48,6 +48,10 @@ bool EditMask::admits(std::size_t position, char16_t character) const {
   return digit;
 }
 
+char16_t EditMask::literal(std::size_t position) const {
+  return position < slots_.size() ? slots_[position].literal : char16_t{0};
+}
+
 std::u16string EditMask::blankText() const {
   std::u16string text;
   for (const Slot& slot : slots_) text.push_back(slot.mask == 0 ? slot.literal : blank_);
@@ -63,24 +67,17 @@ std::u16string EditMask::fit(std::u16string_view text) const {
 
 std::u16string EditMask::type(std::u16string_view typed) const {
   std::u16string result = blankText();
-  std::size_t position = 0;
-  for (const char16_t c : typed) {
-    // Literals before the next editable position are stepped over; typing the literal
-    // itself just consumes it.
-    bool consumed = false;
-    while (position < slots_.size() && !editable(position)) {
-      if (slots_[position].literal == c) {
-        ++position;
-        consumed = true;
-        break;
-      }
-      ++position;
-    }
-    if (consumed) continue;
-    if (position >= slots_.size()) break;
-    if (admits(position, c)) result[position++] = c;
-  }
+  if (empty()) return result;  // no position takes a character
+  TextCursor cursor;
+  Typing typing(result, cursor, this);
+  for (const char16_t c : typed) typing.type(c);
+  typing.leave();
   return result;
+}
+
+Typing typingOf(TextField& field) {
+  const auto* masked = dynamic_cast<const MaskEdit*>(&field);
+  return Typing(field.text, field.cursor, masked != nullptr ? &masked->mask : nullptr);
 }
 
 // ---- Lists and dials -----------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include "resources/window_definition.hpp"
 #include "toolkit/canvas.hpp"
+#include "toolkit/typing.hpp"
 
 namespace zorvanel::toolkit {
 
@@ -51,7 +52,12 @@ struct Label : Control {};
 struct GroupBox : Control {};
 struct Panel : Control {};
 
-struct Edit : Control {};
+// What edits have in common: where the caret and the selection are (typing.hpp).
+struct TextField : Control {
+  TextCursor cursor;
+};
+
+struct Edit : TextField {};
 
 // The edit mask "mask;keep;blank" of a masked edit. In the mask, '#' admits a digit or a
 // sign, '9' and '0' a digit, '\' makes the next character a literal and every other
@@ -66,6 +72,8 @@ class EditMask {
   [[nodiscard]] std::size_t length() const { return slots_.size(); }
   [[nodiscard]] bool editable(std::size_t position) const;
   [[nodiscard]] bool admits(std::size_t position, char16_t character) const;
+  // The literal at a position that is not editable; 0 at an editable one or past the end.
+  [[nodiscard]] char16_t literal(std::size_t position) const;
   [[nodiscard]] char16_t blank() const { return blank_; }
   [[nodiscard]] bool empty() const { return slots_.empty(); }
   // The text of an untouched field: literals, and the blank character elsewhere.
@@ -74,9 +82,11 @@ class EditMask {
   // stay the mask's, a character the position does not admit reads as blank, missing
   // characters are blank.
   [[nodiscard]] std::u16string fit(std::u16string_view text) const;
-  // The text after the user typed `typed` into the cleared field: each character goes to
-  // the next position that admits it; a literal typed at a literal position just moves
-  // on, any other character is refused. Positions left over stay blank.
+  // The text after the user typed `typed` into the cleared field, key by key as the typing
+  // model takes them (typing.hpp): each character goes to the next position that admits
+  // it, a literal typed at a literal position just moves on, a decimal separator, an 'e'
+  // or a sign goes to the part it names; anything else is refused. Positions left over
+  // stay blank.
   [[nodiscard]] std::u16string type(std::u16string_view typed) const;
 
  private:
@@ -89,13 +99,16 @@ class EditMask {
   bool keepLiterals_ = true;
 };
 
-struct MaskEdit : Control {
+struct MaskEdit : TextField {
   EditMask mask;
   // Puts a text in as the program does (fitted to the mask).
   void setText(std::u16string_view value) {
     text = mask.empty() ? std::u16string(value) : mask.fit(value);
   }
 };
+
+// The typing model over an edit's text and cursor, with its mask when it has one.
+Typing typingOf(TextField& field);
 
 struct CheckBox : Control {
   bool checked = false;  // a click flips it, then raises onClick

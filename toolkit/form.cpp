@@ -185,6 +185,8 @@ CloseReason Form::showModal() {
   closed_ = false;
   reason_ = CloseReason::Code;
   owner_->active_.push_back(this);
+  // The first tab stop has the focus when the window's code gave it to none.
+  keepFocusUsable();
   display().runModal(*this);
   // Whatever the display did, the run ends with the form closed.
   if (!closed_) pressCloseBox();
@@ -220,22 +222,48 @@ void Form::destroy() {
 
 // ---- Focus ---------------------------------------------------------------------------
 
+namespace {
+
+bool isTextField(const Control* c) {
+  return c != nullptr && (c->kind == ControlKind::Edit || c->kind == ControlKind::MaskEdit);
+}
+
+}  // namespace
+
+void Form::moveFocus(Control* to, bool selectText) {
+  if (to != focused_ && isTextField(focused_)) typingOf(static_cast<TextField&>(*focused_)).leave();
+  const bool moved = to != focused_;
+  focused_ = to;
+  if (moved && selectText && isTextField(to)) typingOf(static_cast<TextField&>(*to)).selectAll();
+}
+
 bool Form::setFocus(std::string_view name) {
   Control* control = find(name);
   if (control == nullptr || !control->usable()) return false;
-  focused_ = control;
+  moveFocus(control, true);
   return true;
 }
 
 void Form::focusNext(bool backwards) {
-  std::vector<Control*> order = tabOrder();
-  std::erase_if(order, [](const Control* c) { return !c->usable(); });
+  const std::vector<Control*> order = tabOrder();
   if (order.empty()) return;
-  auto at = std::find(order.begin(), order.end(), focused_);
-  std::ptrdiff_t index = at == order.end() ? (backwards ? 0 : -1) : at - order.begin();
+  // From where the focus is in the whole order, so that a control gone unusable under the
+  // focus still hands it to its own neighbour.
   const auto count = static_cast<std::ptrdiff_t>(order.size());
-  index = ((index + (backwards ? -1 : 1)) % count + count) % count;
-  focused_ = order[static_cast<std::size_t>(index)];
+  const auto at = std::find(order.begin(), order.end(), focused_);
+  std::ptrdiff_t index = at == order.end() ? (backwards ? 0 : -1) : at - order.begin();
+  for (std::ptrdiff_t step = 0; step < count; ++step) {
+    index = ((index + (backwards ? -1 : 1)) % count + count) % count;
+    Control* next = order[static_cast<std::size_t>(index)];
+    if (next->usable()) {
+      moveFocus(next, true);
+      return;
+    }
+  }
+}
+
+void Form::keepFocusUsable() {
+  if (focused_ == nullptr || !focused_->usable()) focusNext(false);
 }
 
 // ---- Input ---------------------------------------------------------------------------
@@ -257,7 +285,10 @@ void raise(const std::function<void()>& handler) {
 }  // namespace
 
 EventStatus Form::handle(const Event& event) {
-  return std::visit([this](const auto& e) { return apply(e); }, event);
+  const EventStatus status = std::visit([this](const auto& e) { return apply(e); }, event);
+  // The handlers may have disabled or hidden the focused control.
+  if (running_ && !closed_) keepFocusUsable();
+  return status;
 }
 
 EventStatus Form::apply(const PointerMoved& e) {
@@ -297,7 +328,7 @@ EventStatus Form::apply(const Clicked& e) {
     case ControlKind::Dial:
       return EventStatus::WrongKind;
   }
-  if (c->tabOrder >= 0) focused_ = c;
+  if (c->tabOrder >= 0) moveFocus(c, true);
   raise(c->onClick);
   return EventStatus::Done;
 }
@@ -305,14 +336,31 @@ EventStatus Form::apply(const Clicked& e) {
 EventStatus Form::apply(const TextTyped& e) {
   Control* c = nullptr;
   if (const EventStatus s = target(e.control, c); s != EventStatus::Done) return s;
-  if (auto* masked = dynamic_cast<MaskEdit*>(c)) {
-    masked->text = masked->mask.empty() ? e.text : masked->mask.type(e.text);
-  } else if (c->kind == ControlKind::Edit) {
-    c->text = e.text;
-  } else {
-    return EventStatus::WrongKind;
-  }
-  focused_ = c;
+  if (!isTextField(c)) return EventStatus::WrongKind;
+  moveFocus(c, false);
+  Typing typing = typingOf(static_cast<TextField&>(*c));
+  typing.selectAll();
+  for (const char16_t character : e.text) typing.type(character);
+  return EventStatus::Done;
+}
+
+EventStatus Form::apply(const CharactersTyped& e) {
+  if (!running_ || closed_) return EventStatus::Closed;
+  if (focused_ == nullptr) return EventStatus::NoSuchControl;
+  if (!focused_->usable()) return EventStatus::Disabled;
+  if (!isTextField(focused_)) return EventStatus::WrongKind;
+  Typing typing = typingOf(static_cast<TextField&>(*focused_));
+  bool refused = false;
+  for (const char16_t character : e.text) refused = !typing.type(character) || refused;
+  return refused ? EventStatus::Refused : EventStatus::Done;
+}
+
+EventStatus Form::apply(const CaretPlaced& e) {
+  Control* c = nullptr;
+  if (const EventStatus s = target(e.control, c); s != EventStatus::Done) return s;
+  if (!isTextField(c)) return EventStatus::WrongKind;
+  moveFocus(c, false);
+  typingOf(static_cast<TextField&>(*c)).place(e.position, e.extend);
   return EventStatus::Done;
 }
 
@@ -322,7 +370,7 @@ EventStatus Form::apply(const ItemSelected& e) {
   auto* list = dynamic_cast<ComboBox*>(c);
   if (list == nullptr) return EventStatus::WrongKind;
   if (e.index < 0 || !list->select(e.index)) return EventStatus::OutOfRange;
-  focused_ = c;
+  moveFocus(c, false);
   raise(list->onClick);
   return EventStatus::Done;
 }
@@ -334,29 +382,6 @@ EventStatus Form::apply(const DialTurned& e) {
   if (dial == nullptr) return EventStatus::WrongKind;
   if (e.position < Dial::kMinimum || e.position > Dial::kMaximum) return EventStatus::OutOfRange;
   dial->setPosition(e.position);
-  return EventStatus::Done;
-}
-
-EventStatus Form::apply(const KeyPressed& e) {
-  if (!running_ || closed_) return EventStatus::Closed;
-  switch (e.key) {
-    case Key::Tab:
-      focusNext(false);
-      break;
-    case Key::BackTab:
-      focusNext(true);
-      break;
-    case Key::Help:
-      requestHelp();
-      break;
-    case Key::Enter: {
-      Button* button = defaultButton();
-      if (button == nullptr) return EventStatus::NoSuchControl;
-      if (!button->usable()) return EventStatus::Disabled;
-      raise(button->onClick);
-      break;
-    }
-  }
   return EventStatus::Done;
 }
 
@@ -380,6 +405,8 @@ const char* describe(EventStatus status) {
       return "value out of range";
     case EventStatus::Closed:
       return "the window is closed";
+    case EventStatus::Refused:
+      return "the field does not take that character";
   }
   return "unknown";
 }

@@ -140,9 +140,13 @@ class Form {
   [[nodiscard]] bool closed() const { return closed_; }
 
   // ---- Focus and the default button --------------------------------------------------
+  // The focus follows the keyboard's rules: it is never left on a control that is not
+  // usable (it moves on along the tab order), an edit it comes to by the keyboard or the
+  // program has its text selected, and typing leaving an edit is finished (typing.hpp).
   [[nodiscard]] Control* focused() const { return focused_; }
   // False (focus unchanged) when the control is missing or not usable.
   bool setFocus(std::string_view name);
+  // To the next usable tab stop after the focused control (before it: backwards).
   void focusNext(bool backwards = false);
   // The button marked default in the definition, or null.
   [[nodiscard]] Button* defaultButton() const;
@@ -157,10 +161,20 @@ class Form {
   EventStatus apply(const PointerMoved& event);
   EventStatus apply(const Clicked& event);
   EventStatus apply(const TextTyped& event);
+  EventStatus apply(const CharactersTyped& event);
+  EventStatus apply(const CaretPlaced& event);
+  EventStatus apply(const AcceleratorPressed& event);
   EventStatus apply(const ItemSelected& event);
   EventStatus apply(const DialTurned& event);
   EventStatus apply(const KeyPressed& event);
   EventStatus apply(const CloseBoxPressed& event);
+  EventStatus keyInField(TextField& field, const KeyPressed& event);
+  EventStatus keyOnFocused(const KeyPressed& event);
+  EventStatus enter();
+  void moveFocus(Control* to, bool selectText);
+  // Keeps the focus off a control that stopped being usable, and on the first tab stop
+  // when none has it.
+  void keepFocusUsable();
 
   Application* owner_;
   std::vector<std::unique_ptr<Control>> controls_;

@@ -3,9 +3,10 @@
 //   controls.hpp             Control and its kinds: Label, Edit, MaskEdit (EditMask), CheckBox,
 //                            Button, ComboBox, GroupBox, Panel, SpeedButton, ToggleButton,
 //                            Dial, Image
+//   typing.hpp               the typing model of the edits: caret, selection, the keys
 //   events.hpp               the input a form takes (PointerMoved, Clicked, TextTyped,
-//                            ItemSelected, DialTurned, KeyPressed, CloseBoxPressed) and
-//                            EventStatus
+//                            CharactersTyped, CaretPlaced, AcceleratorPressed, ItemSelected,
+//                            DialTurned, KeyPressed, CloseBoxPressed) and EventStatus
 //   form.hpp                 Form (built from a window definition), Application (owner
 //                            window, cursor shape, message boxes, pending messages)
 //   display.hpp              Display, the display in use, the display that shows nothing
@@ -20,3 +21,4 @@
 #include "toolkit/events.hpp"
 #include "toolkit/form.hpp"
 #include "toolkit/png.hpp"
+#include "toolkit/typing.hpp"

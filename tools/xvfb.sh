@@ -4,7 +4,8 @@
 #   tools/xvfb.sh --start BUILD_DIR        starts it (a free display number) unless running
 #   tools/xvfb.sh --stop BUILD_DIR         stops it
 #   tools/xvfb.sh --run BUILD_DIR CMD...   runs CMD with DISPLAY naming it
-# The screen is 1024x768 at 24 bits. The tests sharing it take the CTest resource lock
+# The screen is 1024x768 at 24 bits unless ZORVANEL_XVFB_SCREEN says another
+# (WIDTHxHEIGHTxDEPTH). The tests sharing it take the CTest resource lock
 # "xvfb", so only one window at a time is on screen.
 set -euo pipefail
 action=${1:?usage: xvfb.sh --start|--stop|--run BUILD_DIR [CMD...]}
@@ -23,7 +24,7 @@ case $action in
     rm -f "$state/display"
     # -displayfd: the server writes its display number once it takes connections. Its
     # output stays off ours, or whoever reads it (CTest) waits for the server.
-    setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+    setsid Xvfb -displayfd 3 -screen 0 "${ZORVANEL_XVFB_SCREEN:-1024x768x24}" -nolisten tcp \
       3>"$state/display" </dev/null >"$state/log" 2>&1 &
     echo $! >"$state/pid"
     for _ in $(seq 200); do

@@ -283,11 +283,15 @@ TEST(EditTool, OpensTheEditorForAPersonWhoBuildsATriangleAndValidates) {
   Window w(tool);
   ASSERT_TRUE(w.found()) << "no editor window appeared: " << tool.errors();
   EXPECT_EQ(w.title().rfind(tableText(12, 360) + " ", 0), 0u) << w.title();
+  // A click places the caret; the whole text is selected before it is typed over.
   ASSERT_TRUE(w.click("T2"));
+  ASSERT_TRUE(w.key("Home shift+End"));
   ASSERT_TRUE(w.type("00:00:01:000000000"));
   ASSERT_TRUE(w.click("VHaut"));
+  ASSERT_TRUE(w.key("Home shift+End"));
   ASSERT_TRUE(w.type("+1,0000e+0"));
   ASSERT_TRUE(w.key("Tab"));  // VHaut to VBas
+  ASSERT_TRUE(w.key("Home shift+End"));
   ASSERT_TRUE(w.type("-1,0000e+0"));
   ASSERT_TRUE(w.click("Triangle"));
   ASSERT_TRUE(w.screenshot(directory / "triangle.png"));

@@ -10,10 +10,10 @@
 // each control of the window definition is, by name, in client coordinates. A message box
 // the window opens gets OUTDIR/box.txt (its title and texts) while it is shown, and
 // OUTDIR/box-closed.txt once it is gone. When MakeCompo returns, OUTDIR/result.txt says
-// whether the source was validated, whether the owner was enabled again and how many
-// values the zone holds, and OUTDIR/zone.bin holds the zone.
-// With ZORVANEL_UI_SCRIPT set the library's script display runs instead and no window
-// appears: the same host then gives the results a script reaches.
+// whether the source was validated, whether the owner was enabled again, how many
+// values the zone holds and the host thread's DPI awareness before and after, and OUTDIR/zone.bin
+// holds the zone. With ZORVANEL_UI_SCRIPT set the library's script display runs instead and no
+// window appears: the same host then gives the results a script reaches.
 #include <windows.h>
 
 #include <atomic>
@@ -71,6 +71,66 @@ std::string controlLine(HWND window, HWND child, const resources::WindowDefiniti
          std::to_string(at.right - at.left) + ' ' + std::to_string(at.bottom - at.top);
 }
 
+// "defined NAME LEFT TOP WIDTH HEIGHT": where the definition places each control in the
+// client area (its parents' places added), in the layout's 96-dpi pixels; "-" for a
+// drop-down list's height.
+std::vector<std::string> definedLines(const resources::WindowDefinition& definition) {
+  std::vector<std::string> lines;
+  for (const resources::ControlDefinition& c : definition.controls) {
+    int left = c.left;
+    int top = c.top;
+    for (std::string_view parent = c.parent; !parent.empty();) {
+      const resources::ControlDefinition* p = nullptr;
+      for (const resources::ControlDefinition& d : definition.controls)
+        if (d.name == parent) p = &d;
+      if (p == nullptr) break;
+      left += p->left;
+      top += p->top;
+      parent = p->parent;
+    }
+    // A drop-down list's closed height is the system's (its font's), not the definition's.
+    const std::string height =
+        c.kind == resources::ControlKind::ComboBox ? "-" : std::to_string(c.height);
+    lines.push_back("defined " + std::string(c.name) + ' ' + std::to_string(left) + ' ' +
+                    std::to_string(top) + ' ' + std::to_string(c.width) + ' ' + height);
+  }
+  return lines;
+}
+
+// The calling thread's DPI awareness context: -1 unaware, -4 per-monitor (second version).
+void setAwareness(INT_PTR context) {
+  using SetContext = HANDLE(WINAPI*)(HANDLE);
+  HMODULE user = GetModuleHandleW(L"user32.dll");
+  const auto set = reinterpret_cast<SetContext>(
+      reinterpret_cast<void*>(GetProcAddress(user, "SetThreadDpiAwarenessContext")));
+  if (set != nullptr) set(reinterpret_cast<HANDLE>(context));
+}
+constexpr INT_PTR kUnaware = -1;
+constexpr INT_PTR kPerMonitor = -4;
+
+// The window's dpi as Windows has it; 96 where the system cannot say.
+int dpiOf(HWND window) {
+  using DpiForWindow = UINT(WINAPI*)(HWND);
+  HMODULE user = GetModuleHandleW(L"user32.dll");
+  const auto get = reinterpret_cast<DpiForWindow>(
+      reinterpret_cast<void*>(GetProcAddress(user, "GetDpiForWindow")));
+  const UINT dpi = get != nullptr ? get(window) : 0;
+  return dpi != 0 ? static_cast<int>(dpi) : 96;
+}
+
+// The calling thread's DPI awareness (0 unaware, 1 system, 2 per monitor); -1 where the
+// system cannot say.
+int threadAwareness() {
+  using GetContext = HANDLE(WINAPI*)();
+  using AwarenessOf = int(WINAPI*)(HANDLE);
+  HMODULE user = GetModuleHandleW(L"user32.dll");
+  const auto get = reinterpret_cast<GetContext>(
+      reinterpret_cast<void*>(GetProcAddress(user, "GetThreadDpiAwarenessContext")));
+  const auto of = reinterpret_cast<AwarenessOf>(
+      reinterpret_cast<void*>(GetProcAddress(user, "GetAwarenessFromDpiAwarenessContext")));
+  return get != nullptr && of != nullptr ? of(get()) : -1;
+}
+
 // Writes `lines` to `path` through a temporary name, so that a reader never sees half.
 void publish(const std::filesystem::path& path, const std::vector<std::string>& lines) {
   std::filesystem::path part = path;
@@ -82,6 +142,51 @@ void publish(const std::filesystem::path& path, const std::vector<std::string>& 
   std::filesystem::rename(part, path);
 }
 
+// "NAME CARET ANCHOR X0,...,Xn TEXT" for each edit of the window: its selection (the caret
+// at its end), the x of each character boundary in the window's client area and its text,
+// as the X11 display publishes its fields.
+std::vector<std::string> fieldLines(HWND window, const resources::WindowDefinition& definition) {
+  std::vector<std::string> lines;
+  for (HWND child : childrenOf(window)) {
+    wchar_t kind[16] = {};
+    GetClassNameW(child, kind, 16);
+    const int index = GetDlgCtrlID(child) - toolkit::kFirstControlId;
+    if (std::wstring(kind) != L"Edit" || index < 0 ||
+        static_cast<std::size_t>(index) >= definition.controls.size())
+      continue;
+    const std::wstring text = textOf(child);
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(child, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    std::string xs;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+      POINT at{0, 0};
+      const auto found = SendMessageW(child, EM_POSFROMCHAR, i, 0);
+      if (found != -1) {
+        at = {static_cast<short>(LOWORD(found)), static_cast<short>(HIWORD(found))};
+      } else if (i > 0) {
+        // The end: after the last character, as wide as the edit's font draws it.
+        const auto last = SendMessageW(child, EM_POSFROMCHAR, i - 1, 0);
+        HDC dc = GetDC(child);
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
+        HGDIOBJ old = SelectObject(dc, font);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, &text[i - 1], 1, &size);
+        SelectObject(dc, old);
+        ReleaseDC(child, dc);
+        at = {static_cast<short>(LOWORD(last)) + size.cx, static_cast<short>(HIWORD(last))};
+      }
+      MapWindowPoints(child, window, &at, 1);
+      xs += (i == 0 ? "" : ",") + std::to_string(at.x);
+    }
+    lines.push_back(std::string(definition.controls[static_cast<std::size_t>(index)].name) + ' ' +
+                    std::to_string(end) + ' ' + std::to_string(start) + ' ' + xs + ' ' +
+                    utf8Of(text));
+  }
+  return lines;
+}
+
 // The message box `window` has open, if any.
 HWND messageBoxOf(HWND window) {
   for (HWND box = FindWindowW(L"#32770", nullptr); box != nullptr;
@@ -90,10 +195,16 @@ HWND messageBoxOf(HWND window) {
   return nullptr;
 }
 
-// Reports the message boxes `window` opens until the host is done.
-void watchMessageBoxes(HWND window, const std::filesystem::path& directory) {
+// Reports the message boxes `window` opens until the host is done, and its edits each time
+// OUTDIR/ask-fields appears (into OUTDIR/fields.txt; the request is then removed).
+void watchMessageBoxes(HWND window, const std::filesystem::path& directory,
+                       const resources::WindowDefinition& definition) {
   using namespace std::chrono;
   while (!gDone) {
+    if (std::filesystem::exists(directory / "ask-fields")) {
+      publish(directory / "fields.txt", fieldLines(window, definition));
+      std::filesystem::remove(directory / "ask-fields");
+    }
     HWND box = messageBoxOf(window);
     if (box == nullptr) {
       std::this_thread::sleep_for(milliseconds(20));
@@ -116,6 +227,8 @@ void watch(HWND owner, const std::filesystem::path& directory,
   const std::wstring windowClass =
       L"Zorvanel" + std::wstring(definition.name.begin(), definition.name.end());
   using namespace std::chrono;
+  // The watcher reads places in the window's own pixels, whatever its dpi.
+  setAwareness(kPerMonitor);
   const auto deadline = steady_clock::now() + seconds(60);
   HWND window = nullptr;
   while (!gDone && steady_clock::now() < deadline) {
@@ -146,14 +259,16 @@ void watch(HWND owner, const std::filesystem::path& directory,
       "frame " + std::to_string(frame.left) + ' ' + std::to_string(frame.top) + ' ' +
           std::to_string(frame.right - frame.left) + ' ' + std::to_string(frame.bottom - frame.top),
       "client " + std::to_string(origin.x) + ' ' + std::to_string(origin.y) + ' ' +
-          std::to_string(client.right) + ' ' + std::to_string(client.bottom)};
+          std::to_string(client.right) + ' ' + std::to_string(client.bottom),
+      "dpi " + std::to_string(dpiOf(window))};
   const std::vector<HWND> children = childrenOf(window);
   for (HWND child : children) lines.push_back("child " + utf8Of(textOf(child)));
   for (HWND child : children)
     if (std::string line = controlLine(window, child, definition); !line.empty())
       lines.push_back(std::move(line));
+  for (std::string& line : definedLines(definition)) lines.push_back(std::move(line));
   publish(directory / "window.txt", lines);
-  watchMessageBoxes(window, directory);
+  watchMessageBoxes(window, directory, definition);
 }
 
 LRESULT CALLBACK ownerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -184,7 +299,8 @@ int main(int argc, char** argv) {
   const bool timeDomain = std::string(argv[2]) == "time";
   const std::filesystem::path directory = argv[3];
   std::filesystem::create_directories(directory);
-  for (const char* name : {"window.txt", "box.txt", "box-closed.txt", "result.txt", "zone.bin"})
+  for (const char* name :
+       {"window.txt", "box.txt", "box-closed.txt", "result.txt", "zone.bin", "fields.txt"})
     std::filesystem::remove(directory / name);
   try {
     testhost::HostSession host(language);
@@ -200,6 +316,11 @@ int main(int argc, char** argv) {
     std::thread watcher(
         watch, owner, directory,
         std::cref(timeDomain ? resources::editorWindow() : resources::dialogWindow()));
+    // The host declares itself unaware of dpi, as an older program does (Wine's default is
+    // per-monitor): the library's windows are per-monitor aware all the same, and the
+    // host's setting is the same after.
+    setAwareness(kUnaware);
+    const int awarenessBefore = threadAwareness();
     const bool validated =
         host.api.MakeCompo(owner, 0, components.variable(), host.libraries.variable(),
                            parameters.variable(), &zone, language) != 0;
@@ -208,10 +329,12 @@ int main(int argc, char** argv) {
     std::ofstream(directory / "zone.bin", std::ios::binary)
         .write(reinterpret_cast<const char*>(&zone), sizeof zone);
     // Written last: its presence says everything else is there.
-    publish(directory / "result.txt",
-            {"validated " + std::to_string(validated ? 1 : 0),
-             "owner-enabled " + std::to_string(IsWindowEnabled(owner) ? 1 : 0),
-             "values " + std::to_string(zone.Ipt)});
+    publish(
+        directory / "result.txt",
+        {"validated " + std::to_string(validated ? 1 : 0),
+         "owner-enabled " + std::to_string(IsWindowEnabled(owner) ? 1 : 0),
+         "values " + std::to_string(zone.Ipt),
+         "awareness " + std::to_string(awarenessBefore) + ' ' + std::to_string(threadAwareness())});
     DestroyWindow(owner);
     return 0;
   } catch (const std::exception& e) {

@@ -13,7 +13,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # A prefix of our own: its wineserver and desktop are started on our display, not on the
 # display-less server the other Win64 tests share.
-export WINEPREFIX=${ZORVANEL_WINE_PREFIX_ROOT:-$out/..}/wineprefix-live
+# The windows at twice the scale get a prefix of their own, its desktop at 192 dpi.
+prefix=wineprefix-live
+[ "$case" = scaled ] && prefix=wineprefix-live-192
+export WINEPREFIX=${ZORVANEL_WINE_PREFIX_ROOT:-$out/..}/$prefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
@@ -104,6 +107,18 @@ control() {  # DIR NAME
   echo "$at"
 }
 
+# Every control where the definition puts it, twice as far and twice as large (a drop-down
+# list's height, "-", is the system's: its closed field as high as its font).
+check_doubled() {  # DIR
+  local name left top width height l t w h
+  while read -r _ name left top width height; do
+    read -r l t w h <<<"$(control "$1" "$name")"
+    [ "$l $t $w" = "$((2 * left)) $((2 * top)) $((2 * width))" ] &&
+      { [ "$height" = - ] || [ "$h" = $((2 * height)) ]; } ||
+      fail "$name at $l $t $w $h, not twice $left $top $width $height"
+  done < <(grep '^defined ' "$1/window.txt")
+}
+
 # Moves the pointer to (X, Y) of the control NAME, its middle without them.
 point() {  # DIR NAME [X Y]
   read -r cx cy _ <<<"$(value "$1" client)"
@@ -138,15 +153,17 @@ expect_box() {  # DIR SCRIPTED-DIR
   grep -qxF "child $text" "$1/box.txt" || fail "the box does not say \"$text\": $(cat "$1/box.txt")"
 }
 
-# Takes screenshots until the screen picture (371 by 328 at the client's origin) equals
-# the expected PNG, or 10 seconds have passed.
-screen_equals() {  # DIR EXPECTED NAME
+# Takes screenshots until the screen picture (371 by 328 at the client's origin, times
+# SCALE) equals the expected PNG (each of its pixels a SCALE by SCALE block), or 10 seconds
+# have passed.
+screen_equals() {  # DIR EXPECTED NAME [SCALE]
   read -r cx cy _ <<<"$(value "$1" client)"
-  convert "$2" -alpha off "$1/$3-expected.png"
+  local scale=${4:-1}
+  convert "$2" -sample $((100 * scale))% -alpha off "$1/$3-expected.png"
   local tries=50 differ
   while :; do
     import -window root "$1/$3-window.png"
-    convert "$1/$3-window.png" -crop 371x328+"$cx"+"$cy" +repage -alpha off "$1/$3-screen.png"
+    convert "$1/$3-window.png" -crop $((371 * scale))x$((328 * scale))+"$cx"+"$cy" +repage -alpha off "$1/$3-screen.png"
     differ=$(compare -metric AE "$1/$3-screen.png" "$1/$3-expected.png" "$1/$3-diff.png" 2>&1 || true)
     [ "$differ" = 0 ] && return 0
     tries=$((tries - 1))
@@ -155,7 +172,139 @@ screen_equals() {  # DIR EXPECTED NAME
   done
 }
 
+
+trim() {
+  local text=${1%$'\r'}
+  text=${text#"${text%%[![:space:]]*}"}
+  echo "${text%"${text##*[![:space:]]}"}"
+}
+
+# The edit NAME as the host last reported it: "NAME CARET ANCHOR X0,...,Xn TEXT". Asks the
+# host again until TEXT is WANT (input still on its way) or 5 seconds have passed.
+field() {  # DIR NAME [WANT]
+  local tries=50 line
+  while :; do
+    rm -f "$1/fields.txt"
+    touch "$1/ask-fields"
+    wait_for "$1/fields.txt" 10 || fail "the host does not report its fields"
+    line=$(awk -v name="$2" '$1 == name { print; exit }' "$1/fields.txt")
+    line=${line%$'\r'}
+    [ -n "$line" ] || fail "no edit $2 in the window"
+    [ -z "${3:-}" ] && break
+    [ "$(cut -d' ' -f5- <<<"$line")" = "$3" ] && break
+    tries=$((tries - 1))
+    [ $tries -gt 0 ] || break
+    sleep 0.1
+  done
+  echo "$line"
+}
+
+# Whether the caret shows in the edit NAME at the client's x X: Windows inverts the
+# pixels under it, over the font's whole height, so a column at X-2..X+1 holds a run of at
+# least 12 pixels that are not the field's background, taller than any character of the
+# field's font. It blinks: screenshots are taken for up to 2 seconds.
+caret_shown() {  # DIR NAME X
+  read -r cx cy _ <<<"$(value "$1" client)"
+  read -r left top width height <<<"$(control "$1" "$2")"
+  local tries=20 x background
+  while [ $tries -gt 0 ]; do
+    import -window root "$1/caret.png"
+    background=$(convert "$1/caret.png" -crop "1x1+$((cx + left + 3))+$((cy + top + 3))" +repage \
+      txt:- | awk 'NR == 2 { print $3 }')
+    for x in $(($3 - 2)) $(($3 - 1)) $3 $(($3 + 1)); do
+      convert "$1/caret.png" -crop "1x$((height - 4))+$((cx + x))+$((cy + top + 2))" +repage txt:- |
+        awk -v clear="$background" 'NR > 1 { run = $3 != clear ? run + 1 : 0; if (run > best) best = run }
+                                    END { exit best >= 12 ? 0 : 1 }' && return 0
+    done
+    tries=$((tries - 1))
+    sleep 0.1
+  done
+  return 1
+}
+
 case $case in
+  typing)
+    # The key sequences of tests/toolkit/typing_cases.txt typed for real, clicks included,
+    # into the editor's coefficient and time fields: the texts and carets the typing model
+    # gives, as the X11 display's live test finds them; the caret drawn.
+    cases=${ZORVANEL_TYPING_CASES:?the typing cases file}
+    got=$out/typing
+    live 12 time "$got"
+    id=$(check_window "$got" 669 455)
+    xdotool windowfocus --sync "$id"
+    read -r cx cy _ <<<"$(value "$got" client)"
+    number=0
+    while IFS='|' read -r name before steps after caret; do
+      number=$((number + 1))
+      name=$(trim "$name")
+      case $name in '' | '#'*) continue ;; esac
+      before=$(trim "$before")
+      after=$(trim "$after")
+      caret=$(trim "$caret")
+      steps=$(trim "$steps")
+      line=$(field "$got" "$name" "$before")
+      [ "$(cut -d' ' -f5- <<<"$line")" = "$before" ] || fail "line $number: $name holds $line, not $before"
+      for step in $steps; do
+        if [ "${step:0:1}" = @ ]; then
+          IFS=, read -r -a xs <<<"$(cut -d' ' -f4 <<<"$(field "$got" "$name")")"
+          read -r left top width height <<<"$(control "$got" "$name")"
+          xdotool mousemove $((cx + ${xs[${step:1}]} + 1)) $((cy + top + height / 2)) click 1
+        else
+          xdotool key --delay 30 "$step"
+        fi
+      done
+      line=$(field "$got" "$name" "$after")
+      read -r _ got_caret got_anchor xlist text <<<"$line"
+      [ "$text" = "$after" ] || fail "line $number: $name reads \"$text\", not \"$after\""
+      [ "$got_caret $got_anchor" = "$caret $caret" ] || fail "line $number: the caret at $got_caret-$got_anchor, not $caret"
+      case $steps in *Tab) continue ;; esac
+      IFS=, read -r -a xs <<<"$xlist"
+      xdotool mousemove 0 0
+      caret_shown "$got" "$name" "${xs[$caret]}" || fail "line $number: no caret drawn in $name ($got/caret.png)"
+    done <"$cases"
+    cp "$got/caret.png" "$out/typing-win64.png"
+    xdotool windowfocus --sync "$id" key alt+F4
+    finished "$got"
+    ;;
+  keys)
+    # Keyboard only. The editor, French: 1.5 in g (focused at opening), Tab, 2e-3 in a,
+    # then Alt with the underlined letters of Calculer, Enregistrer and Valider. The
+    # dialog, English: Tab along the tab order, the amplitude and the resistance typed,
+    # Shift+Tab back to the box, Space, Enter. Each zone the one a UI script gives.
+    want=$out/expected-editor
+    scripted 12 time "$want" "type g 1.5
+type a 2e-3
+click Calculer
+click Enregistrer
+click Valider"
+    grep -qx 'validated 1' "$want/result.txt" || fail "the scripted editor did not validate"
+    got=$out/editor
+    live 12 time "$got"
+    id=$(check_window "$got" 669 455)
+    xdotool windowfocus --sync "$id"
+    xdotool type --delay 30 "1.5"
+    xdotool key --delay 30 Tab
+    xdotool type --delay 30 "2e-3"
+    xdotool key --delay 100 alt+c alt+e alt+v
+    finished "$got"
+    grep -qx 'validated 1' "$got/result.txt" || fail "the editor did not validate"
+    cmp "$got/zone.bin" "$want/zone.bin" || fail "the editor's zone differs from the scripted one"
+
+    want=$out/expected-dialog
+    scripted 9 phasor "$want" "type Er 2,5
+type Eri 50
+click CheckGen2
+key enter"
+    got=$out/dialog
+    live 9 phasor "$got"
+    id=$(check_window "$got" 316 101)
+    xdotool windowfocus --sync "$id" key --delay 30 Tab Tab Tab Tab type --delay 30 "2,5"
+    xdotool key --delay 30 Tab type --delay 30 "50"
+    xdotool key --delay 30 shift+Tab shift+Tab shift+Tab shift+Tab space Return
+    finished "$got"
+    grep -qx 'validated 1' "$got/result.txt" || fail "the dialog did not validate"
+    cmp "$got/zone.bin" "$want/zone.bin" || fail "the dialog's zone differs from the scripted one"
+    ;;
   editor)
     # French: open, turn both knobs (a drag, the wheel), type the levels and the end of a
     # triangle from its shape button, then one formula segment (1.5 sin(X) to the end of
@@ -269,6 +418,69 @@ key enter"
     finished "$got"
     grep -qx 'validated 1' "$got/result.txt" || fail "not validated"
     grep -qx 'owner-enabled 1' "$got/result.txt" || fail "the owner stays disabled"
+    cmp "$got/zone.bin" "$want/zone.bin" || fail "the zone differs from the scripted one"
+    ;;
+  scaled)
+    # At 192 dpi (LogPixels): the editor and the dialog twice their size, every control
+    # where the definition puts it times two; the editor's screen the model's, each of its
+    # pixels a 2 by 2 block, after the knobs and a triangle entered where the controls are;
+    # both validated with the zone the script display gives.
+    "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f \
+      >"$out/reg.log" 2>&1 || fail "cannot set the prefix's dpi: $(cat "$out/reg.log")"
+    want=$out/expected
+    scripted 12 time "$want" "save screen Image1 $want/open.png
+turn CurRotaS 50
+turn CurRotaS 83
+type T2 00:00:00:000005000
+type VHaut +2,0000e+0
+type VBas -2,0000e+0
+click Triangle
+save screen Image1 $want/triangle.png
+click Valider"
+    got=$out/fr
+    live 12 time "$got"
+    id=$(check_window "$got" 1338 910)
+    [ "$(value "$got" dpi)" = 192 ] || fail "the window's dpi is $(value "$got" dpi), not 192"
+    check_doubled "$got"
+    xdotool windowfocus --sync "$id"
+    screen_equals "$got" "$want/open.png" open 2
+    point "$got" CurRotaS 52 12
+    xdotool mousedown 1
+    point "$got" CurRotaS 92 52
+    xdotool mouseup 1
+    fill "$got" T2 000000000005000
+    fill "$got" VHaut +20000+0
+    fill "$got" VBas -20000+0
+    click "$got" Triangle
+    screen_equals "$got" "$want/triangle.png" triangle 2
+    read -r cx cy cw ch <<<"$(value "$got" client)"
+    convert "$got/triangle-window.png" -crop "${cw}x$ch+$cx+$cy" +repage "$out/editor-win64-200.png"
+    click "$got" Valider
+    finished "$got"
+    grep -qx 'validated 1' "$got/result.txt" || fail "Valider did not validate"
+    cmp "$got/zone.bin" "$want/zone.bin" || fail "the zone differs from the scripted one"
+    # The host's thread unaware before and after: only the library's windows were not.
+    grep -qx 'awareness 0 0' "$got/result.txt" ||
+      fail "the host's DPI awareness changed: $(grep awareness "$got/result.txt")"
+
+    want=$out/expected-dialog
+    scripted 9 phasor "$want" "type Er 2.5
+type Eri 50
+click CheckGen2
+key enter"
+    got=$out/en
+    live 9 phasor "$got"
+    id=$(check_window "$got" 632 202)
+    check_doubled "$got"
+    xdotool windowfocus --sync "$id" key --delay 30 Tab Tab Tab Tab type --delay 20 "2.5"
+    xdotool key --delay 30 Tab type --delay 20 "50"
+    click "$got" CheckGen2 22 16
+    read -r cx cy cw ch <<<"$(value "$got" client)"
+    import -window root "$got/window.png"
+    convert "$got/window.png" -crop "${cw}x$ch+$cx+$cy" +repage "$out/dialog-win64-200.png"
+    xdotool key Return
+    finished "$got"
+    grep -qx 'validated 1' "$got/result.txt" || fail "not validated"
     cmp "$got/zone.bin" "$want/zone.bin" || fail "the zone differs from the scripted one"
     ;;
   *)

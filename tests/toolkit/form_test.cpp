@@ -158,6 +158,7 @@ TEST_F(FormTest, DisabledControlsAndThoseInADisabledParentRefuseInput) {
     s.find<Button>("Later")->enabled = true;
     EXPECT_EQ(s.click("Later"), EventStatus::Done);
     s.find<Button>("Ok")->enabled = false;
+    EXPECT_EQ(s.click("Name"), EventStatus::Done);          // off the focused Later
     EXPECT_EQ(s.press(Key::Enter), EventStatus::Disabled);  // the default button is off
   });
   form.showModal();
@@ -201,6 +202,60 @@ TEST_F(FormTest, TabWalksTheTabOrderThroughGroupsSkippingWhatCannotBeUsed) {
   EXPECT_EQ(form.focused()->name, "Knob");
   EXPECT_FALSE(form.setFocus("Later"));  // disabled
   EXPECT_EQ(form.focused()->name, "Knob");
+}
+
+TEST_F(FormTest, TheKeyboardPressesFocusesAndNeverLosesTheFocus) {
+  int ok = 0;
+  int later = 0;
+  int power = 0;
+  form.find<Button>("Ok")->onClick = [&] { ++ok; };
+  form.find<Button>("Later")->onClick = [&] { ++later; };
+  form.find<ToggleButton>("Power")->onClick = [&] { ++power; };
+  auto* list = form.find<ComboBox>("List");
+  list->add(u"None");
+  list->add(u"Exp");
+  list->select(0);
+  screen.expectModal([&](ModalSession& s) {
+    // Opened with its first tab stop focused.
+    EXPECT_EQ(s.form().focused(), s.find<Control>("Ok"));
+    // Alt with the underlined letter presses its control, in either case; none: nothing.
+    EXPECT_EQ(s.act(AcceleratorPressed{u'o'}), EventStatus::Done);
+    EXPECT_EQ(s.act(AcceleratorPressed{u'q'}), EventStatus::NoSuchControl);
+    // Enter presses the focused button; from an edit or a box, the default one.
+    s.find<Button>("Later")->enabled = true;
+    ASSERT_TRUE(s.form().setFocus("Later"));
+    EXPECT_EQ(s.press(Key::Enter), EventStatus::Done);
+    ASSERT_TRUE(s.form().setFocus("Gen"));
+    EXPECT_EQ(s.press(Key::Enter), EventStatus::Done);
+    EXPECT_FALSE(s.find<CheckBox>("Gen")->checked);
+    // Space does what a click does on a box, a button, a sticky button.
+    EXPECT_EQ(s.press(Key::Space), EventStatus::Done);
+    EXPECT_TRUE(s.find<CheckBox>("Gen")->checked);
+    ASSERT_TRUE(s.form().setFocus("Power"));
+    EXPECT_EQ(s.press(Key::Space), EventStatus::Done);
+    EXPECT_TRUE(s.find<ToggleButton>("Power")->down);
+    // A list moves along its items with the arrows, a dial turns.
+    ASSERT_TRUE(s.form().setFocus("List"));
+    EXPECT_EQ(s.press(Key::Down), EventStatus::Done);
+    EXPECT_EQ(list->itemIndex, 1);
+    ASSERT_TRUE(s.form().setFocus("Knob"));
+    EXPECT_EQ(s.act(KeyPressed{Key::PageUp}), EventStatus::Done);
+    EXPECT_EQ(s.find<Dial>("Knob")->position, 10);
+    // A control disabled under the focus hands it to the next tab stop, not the first.
+    s.find<Button>("Later")->onClick = [&] { s.find<Button>("Later")->enabled = false; };
+    ASSERT_TRUE(s.form().setFocus("Later"));
+    EXPECT_EQ(s.press(Key::Space), EventStatus::Done);
+    EXPECT_EQ(s.form().focused(), s.find<Control>("Coef"));
+    // The edit the focus comes to by Tab has its text selected: typing replaces it.
+    ASSERT_TRUE(s.form().setFocus("Coef"));
+    EXPECT_EQ(s.press(Key::Tab), EventStatus::Done);
+    EXPECT_EQ(s.act(CharactersTyped{u"ab"}), EventStatus::Done);
+    EXPECT_EQ(s.find<Edit>("Name")->text, u"ab");
+  });
+  form.showModal();
+  EXPECT_EQ(ok, 2);  // Alt+O, and Enter from the box
+  EXPECT_EQ(later, 1);
+  EXPECT_EQ(power, 1);
 }
 
 TEST_F(FormTest, HelpGoesToTheFormsHandler) {

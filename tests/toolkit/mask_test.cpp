@@ -29,7 +29,8 @@ TEST(EditMask, TypingGoesOnlyIntoPositionsTheMaskAdmits) {
       {kCoefficient, u"+15000-3",   u"+1,5000e-3"},   // literals stepped over
       {kCoefficient, u"-2",         u"-2,0000e00"},   // the rest reads as 0
       {kCoefficient, u"1+",         u"10,0000e00"},   // a sign only where '#' stands
-      {kCoefficient, u"x9.5",       u"95,0000e00"},   // letters and a dot refused
+      {kCoefficient, u"x9.5",       u"09,5000e00"},   // a letter refused, the dot a separator
+      {kCoefficient, u"9x5",        u"95,0000e00"},   // a letter refused
       {kTime,        u"01:02:05:500000000", u"01:02:05:500000000"},
       {kTime,        u"010205",     u"01:02:05:000000000"},
       {kTime,        u"12-34",      u"12:34:00:000000000"},

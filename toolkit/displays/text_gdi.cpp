@@ -87,7 +87,10 @@ std::u16string ellipsised(HDC dc, HFONT font, std::u16string text, double room) 
 
 }  // namespace
 
-DialogFonts::DialogFonts() : full_(MulDiv(kDialogFontPoints, screenDpi(), 72)) {}
+DialogFonts::DialogFonts() : DialogFonts(screenDpi()) {}
+
+DialogFonts::DialogFonts(int dpi)
+    : dpi_(dpi > 0 ? dpi : 96), full_(MulDiv(kDialogFontPoints, dpi_, 72)) {}
 
 DialogFonts::~DialogFonts() {
   for (auto& [height, font] : fonts_) DeleteObject(font);
@@ -106,8 +109,10 @@ GdiFit fitGdiText(const Control& c, std::u16string_view text, DialogFonts& fonts
   GdiFit result;
   TextFit& fit = result.fit;
   const std::u16string shown = isField(c) ? std::u16string(text) : withoutMarks(text);
-  const int floor = c.kind == ControlKind::MaskEdit ? kFieldFloor : kCaptionFloor;
-  fit.room = roomOf(c);
+  // The layout's pixels are 96-dpi ones: the room and the floor grow with the window's dpi.
+  const int floor =
+      MulDiv(c.kind == ControlKind::MaskEdit ? kFieldFloor : kCaptionFloor, fonts.dpi(), 96);
+  fit.room = roomOf(c) * fonts.dpi() / 96.0;
   fit.floor = floor;
   result.shown = std::u16string(text);
   const std::unique_ptr<std::remove_pointer_t<HDC>, DcFree> dc(CreateCompatibleDC(nullptr));

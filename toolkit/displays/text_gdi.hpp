@@ -20,16 +20,20 @@ inline constexpr int kDialogFontPoints = 8;
 // The dialog font at every character height asked for, made once each and freed with it.
 class DialogFonts {
  public:
+  // At the screen's resolution, or at `dpi` (a window's own).
   DialogFonts();
+  explicit DialogFonts(int dpi);
   ~DialogFonts();
   DialogFonts(const DialogFonts&) = delete;
   DialogFonts& operator=(const DialogFonts&) = delete;
 
   // The 8-point height at the screen's resolution, in pixels.
   [[nodiscard]] int fullHeight() const { return full_; }
+  [[nodiscard]] int dpi() const { return dpi_; }
   HFONT at(int height);
 
  private:
+  int dpi_;
   int full_;
   std::map<int, HFONT> fonts_;
 };

@@ -20,6 +20,10 @@ namespace {
 
 #define ZV_PANGO_FUNCTIONS(X)                 \
   X(g_object_unref)                           \
+  X(pango_attr_list_insert)                   \
+  X(pango_attr_list_new)                      \
+  X(pango_attr_list_unref)                    \
+  X(pango_attr_underline_new)                 \
   X(pango_cairo_create_layout)                \
   X(pango_cairo_show_layout)                  \
   X(pango_font_description_free)              \
@@ -28,6 +32,7 @@ namespace {
   X(pango_layout_get_pixel_extents)           \
   X(pango_layout_get_extents)                 \
   X(pango_layout_get_unknown_glyphs_count)    \
+  X(pango_layout_set_attributes)              \
   X(pango_layout_set_ellipsize)               \
   X(pango_layout_set_font_description)        \
   X(pango_layout_set_single_paragraph_mode)   \
@@ -194,6 +199,25 @@ double textWidthAtFullSize(const std::string& utf8) {
   return logicalWidth(layoutOf(probe(), utf8, kTextSize).get());
 }
 
+double textWidthAt(const std::string& utf8, double size) {
+  if (!cairo().loaded) return 0;
+  if (!pango().loaded) return toyWidth(probe(), utf8, size);
+  return logicalWidth(layoutOf(probe(), utf8, size).get());
+}
+
+TextPlacement placeText(const std::string& utf8, double x, double w, Alignment alignment,
+                        const TextStyle& style) {
+  TextPlacement placed;
+  placed.left = x + style.margin;
+  if (utf8.empty() || !cairo().loaded) return placed;
+  const double room = std::max(w - 2 * style.margin, 1.0);
+  placed.size = fitOn(probe(), utf8, room, style).size;
+  const double width = std::min(textWidthAt(utf8, placed.size), room);
+  if (alignment == Alignment::Right) placed.left = x + w - style.margin - width;
+  if (alignment == Alignment::Center) placed.left = x + (w - width) / 2.0;
+  return placed;
+}
+
 void drawText(cairo_t* cr, const std::string& utf8, double x, double y, double w, double h,
               Alignment alignment, Colour colour, const TextStyle& style) {
   if (utf8.empty()) return;
@@ -219,6 +243,15 @@ void drawText(cairo_t* cr, const std::string& utf8, double x, double y, double w
       pango().pango_layout_set_ellipsize(layout.get(), style.overflow == Overflow::EndEllipsis
                                                            ? PANGO_ELLIPSIZE_END
                                                            : PANGO_ELLIPSIZE_START);
+    }
+    if (style.underlineFrom < style.underlineTo && style.underlineTo <= utf8.size()) {
+      PangoAttrList* attributes = pango().pango_attr_list_new();
+      PangoAttribute* underline = pango().pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+      underline->start_index = static_cast<guint>(style.underlineFrom);
+      underline->end_index = static_cast<guint>(style.underlineTo);
+      pango().pango_attr_list_insert(attributes, underline);  // the list owns it now
+      pango().pango_layout_set_attributes(layout.get(), attributes);
+      pango().pango_attr_list_unref(attributes);
     }
     PangoRectangle logical;
     pango().pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);

@@ -30,6 +30,9 @@ struct TextStyle {
   double floor = kCaptionFloor;
   Overflow overflow = Overflow::EndEllipsis;
   double margin = kTextMargin;  // left free on each side
+  // The bytes of the text to underline (a caption's accelerator letter), none by default.
+  std::size_t underlineFrom = std::string::npos;
+  std::size_t underlineTo = 0;
 };
 
 // Whether Pango on Cairo could be loaded (libpangocairo-1.0.so.0).
@@ -49,5 +52,17 @@ void drawText(cairo_t* cr, const std::string& utf8, double x, double y, double w
 
 // The width of `utf8` at the full size.
 double textWidthAtFullSize(const std::string& utf8);
+
+// Where drawText puts `utf8` in a box (x, w): the left end of its line and its size, for
+// the marks drawn over a text (an edit's caret and selection).
+struct TextPlacement {
+  double left = 0;
+  double size = kTextSize;
+};
+TextPlacement placeText(const std::string& utf8, double x, double w, Alignment alignment,
+                        const TextStyle& style = {});
+
+// The width of `utf8` at `size` pixels.
+double textWidthAt(const std::string& utf8, double size);
 
 }  // namespace zorvanel::toolkit

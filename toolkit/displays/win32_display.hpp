@@ -3,7 +3,9 @@
 // check boxes, group boxes, labels) and painted by us where it has none (the rotary dials,
 // the screen picture, panels, sticky and speed buttons). Window messages become the
 // toolkit's Events; after each event the form handled, every window mirrors its control's
-// state again. Nothing of <windows.h> leaks out of this file's source.
+// state again. Keys, characters and clicks in edits go to the form's typing and keyboard
+// model first, as on the X11 display. Nothing of <windows.h> leaks out of the display's
+// own sources (win32_*.cpp, win32_window.hpp).
 #pragma once
 
 #include <iosfwd>

@@ -16,10 +16,13 @@
 #include <cstdint>
 #include <memory>
 #include <numbers>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/unicode.hpp"
 #include "toolkit/dial_geometry.hpp"
+#include "toolkit/displays/display_scale.hpp"
 #include "toolkit/form.hpp"
 #include "toolkit/png.hpp"
 
@@ -124,7 +127,8 @@ ControlTextBox controlTextBox(const Control& c) {
 
 namespace {
 
-// The picture's exact pixels, painted as one image.
+// The picture's exact pixels, painted as one image; at a scale above 1 each pixel becomes
+// a square (nearest neighbour), never a blurred stretch.
 void picture(cairo_t* cr, const Picture& p, double x, double y) {
   if (p.empty()) return;
   const auto stride =
@@ -142,25 +146,20 @@ void picture(cairo_t* cr, const Picture& p, double x, double y) {
                                                            p.height, static_cast<int>(stride)));
   cairo().save(cr);
   cairo().set_source_surface(cr, image.get(), x, y);
+  // Each pixel a sharp block at a larger scale, never a blur.
+  cairo().pattern_set_filter(cairo().get_source(cr), CAIRO_FILTER_NEAREST);
   cairo().rectangle(cr, x, y, p.width, p.height);
   cairo().fill(cr);
   cairo().restore(cr);
 }
 
-// The focused control: a dotted frame just inside it.
-void focusFrame(cairo_t* cr, const Box& b) {
-  if (b.width < 6 || b.height < 6) return;
-  const double dash[] = {1.0, 1.0};
-  cairo().save(cr);
-  cairo().set_dash(cr, dash, 2, 0.0);
-  frameBox(cr, b.x + 2, b.y + 2, b.width - 4, b.height - 4, kBlack);
-  cairo().restore(cr);
-}
-
-// The control's text in its place (controlTextBox).
+// The control's text in its place (controlTextBox), a caption's accelerator letter
+// underlined.
 void controlText(cairo_t* cr, const Control& c, const std::string& text, double x, double y,
                  Colour ink) {
-  const ControlTextBox box = controlTextBox(c);
+  ControlTextBox box = controlTextBox(c);
+  if (c.kind != ControlKind::Edit && c.kind != ControlKind::MaskEdit)
+    std::tie(box.style.underlineFrom, box.style.underlineTo) = acceleratorBytes(c.text);
   textInBox(cr, text, x + box.x, y + box.y, box.width, box.height, box.alignment, ink, box.style);
 }
 
@@ -248,6 +247,9 @@ void drawControl(cairo_t* cr, const Control& c) {
       const double cx = x + w / 2.0;
       const double cy = y + h / 2.0;
       setColour(cr, c.colour);
+      // A path of its own: the text drawn before leaves a current point the arc would
+      // join with a line.
+      cairo().new_path(cr);
       cairo().arc(cr, cx, cy, radius, 0, 2 * std::numbers::pi);
       cairo().fill_preserve(cr);
       setColour(cr, kBlack);
@@ -290,8 +292,9 @@ bool visibleOnForm(const Control& c) {
   return true;
 }
 
-CairoContext windowContext(cairo_surface_t* surface) {
+CairoContext windowContext(cairo_surface_t* surface, int scale) {
   CairoContext cr(cairo().create(surface));
+  if (scale > 1) cairo().scale(cr.get(), scale, scale);
   cairo().set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
   cairo().select_font_face(cr.get(), "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
                            CAIRO_FONT_WEIGHT_NORMAL);
@@ -299,7 +302,7 @@ CairoContext windowContext(cairo_surface_t* surface) {
   return cr;
 }
 
-CairoSurface renderForm(const Form& form, std::string& error) {
+CairoSurface renderForm(const Form& form, std::string& error, int scale) {
   if (!cairo().loaded) {
     error = "window pictures need Cairo (libcairo.so.2), which cannot be loaded";
     return nullptr;
@@ -308,9 +311,14 @@ CairoSurface renderForm(const Form& form, std::string& error) {
     error = "the window has no client area";
     return nullptr;
   }
-  CairoSurface surface(
-      cairo().image_surface_create(CAIRO_FORMAT_RGB24, form.clientWidth, form.clientHeight));
-  CairoContext cr = windowContext(surface.get());
+  if (scale < 1 || scale > kLargestScale) {
+    error = "the scale " + std::to_string(scale) + " is not one from 1 to " +
+            std::to_string(kLargestScale);
+    return nullptr;
+  }
+  CairoSurface surface(cairo().image_surface_create(CAIRO_FORMAT_RGB24, form.clientWidth * scale,
+                                                    form.clientHeight * scale));
+  CairoContext cr = windowContext(surface.get(), scale);
   if (cairo().status(cr.get()) != CAIRO_STATUS_SUCCESS) {
     error = "cannot draw the window";
     return nullptr;
@@ -318,15 +326,18 @@ CairoSurface renderForm(const Form& form, std::string& error) {
   fillBox(cr.get(), 0, 0, form.clientWidth, form.clientHeight, form.colour);
   for (const Control* control : form.controls())
     if (visibleOnForm(*control)) drawControl(cr.get(), *control);
-  if (const Control* focused = form.focused(); focused != nullptr && visibleOnForm(*focused))
-    focusFrame(cr.get(), boxOf(*focused));
+  const Control* focused = form.focused();
+  const bool focusShown = focused != nullptr && visibleOnForm(*focused);
+  if (focusShown) drawTyping(cr.get(), *focused);
   cr.reset();
   cairo().surface_flush(surface.get());
+  if (focusShown) drawFocusFrame(surface.get(), boxOf(*focused), scale);
   return surface;
 }
 
-bool writeWindowPng(const Form& form, const std::filesystem::path& file, std::string& error) {
-  const CairoSurface surface = renderForm(form, error);
+bool writeWindowPng(const Form& form, const std::filesystem::path& file, std::string& error,
+                    int scale) {
+  const CairoSurface surface = renderForm(form, error, scale);
   if (!surface) return false;
   // Encoded in memory first, so that the file is written whole or not at all.
   std::vector<unsigned char> encoded;

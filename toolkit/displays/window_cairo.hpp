@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "toolkit/displays/text_pango.hpp"
 #include "toolkit/form.hpp"
@@ -25,19 +27,26 @@ namespace zorvanel::toolkit {
   X(fill_preserve)                 \
   X(font_extents)                  \
   X(format_stride_for_width)       \
+  X(get_source)                    \
   X(image_surface_create)          \
   X(image_surface_create_for_data) \
+  X(image_surface_get_data)        \
+  X(image_surface_get_stride)      \
   X(line_to)                       \
   X(move_to)                       \
+  X(new_path)                      \
   X(paint)                         \
+  X(pattern_set_filter)            \
   X(rectangle)                     \
   X(restore)                       \
   X(save)                          \
+  X(scale)                         \
   X(select_font_face)              \
   X(set_antialias)                 \
   X(set_dash)                      \
   X(set_font_size)                 \
   X(set_line_width)                \
+  X(set_operator)                  \
   X(set_source_rgb)                \
   X(set_source_surface)            \
   X(show_text)                     \
@@ -46,6 +55,7 @@ namespace zorvanel::toolkit {
   X(stroke)                        \
   X(surface_destroy)               \
   X(surface_flush)                 \
+  X(surface_mark_dirty)            \
   X(surface_write_to_png_stream)   \
   X(text_extents)
 
@@ -71,12 +81,14 @@ using CairoSurface = std::unique_ptr<cairo_surface_t, CairoFree>;
 using CairoContext = std::unique_ptr<cairo_t, CairoFree>;
 
 // A drawing context on `surface` set up as every window picture is drawn: no
-// antialiasing, DejaVu Sans at the toolkit's size.
-CairoContext windowContext(cairo_surface_t* surface);
+// antialiasing, DejaVu Sans at the toolkit's size, and the layout's pixels drawn `scale`
+// device pixels wide (a whole number, so that pictures stay sharp).
+CairoContext windowContext(cairo_surface_t* surface, int scale = 1);
 
-// The whole form drawn on a new image surface of its client area; null when Cairo cannot
-// be loaded, the form has no client area or the drawing fails (`error` says which).
-CairoSurface renderForm(const Form& form, std::string& error);
+// The whole form drawn on a new image surface of its client area, `scale` device pixels a
+// layout pixel; null when Cairo cannot be loaded, the form has no client area or the
+// drawing fails (`error` says which).
+CairoSurface renderForm(const Form& form, std::string& error, int scale = 1);
 
 // The pieces the drawing is made of, for what a live window draws over the form (an open
 // drop-down list, a message box).
@@ -89,6 +101,21 @@ std::string shownText(std::u16string_view caption);
 void textInBox(cairo_t* cr, const std::string& utf8, double x, double y, double w, double h,
                Alignment alignment, Colour colour, const TextStyle& style = {});
 double textWidth(cairo_t* cr, const std::string& utf8);
+
+// An edit: the x (client coordinates) of each character boundary of its text as drawn,
+// 0 to its length, and the boundary nearest to x, where a click there puts the caret.
+std::vector<int> caretPositions(cairo_t* cr, const Control& edit);
+std::size_t caretAt(cairo_t* cr, const Control& edit, int x);
+
+// The focused control's marks (window_focus.cpp): an edit's caret and selection, drawn
+// over its text; then, on the finished picture, the dotted focus frame, each dot black or
+// white against the pixel under it so that it shows on any colour.
+void drawTyping(cairo_t* cr, const Control& focused);
+struct Box;
+void drawFocusFrame(cairo_surface_t* picture, const Box& box, int scale = 1);
+// The bytes of a caption's accelerator letter ("&Valider": V) in its shown text
+// (shownText), for textInBox to underline; npos and 0 when it has none.
+std::pair<std::size_t, std::size_t> acceleratorBytes(std::u16string_view caption);
 
 // Where a control's text is written, from the control's top left corner, and how it
 // gives way when it is too wide: what the drawing and the fit test both go by.

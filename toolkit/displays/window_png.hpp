@@ -12,7 +12,9 @@ class Form;
 bool windowPngAvailable();
 
 // Draws the whole form plainly (backgrounds, frames, captions, pictures) and writes it as
-// a PNG of its client area. False, with `error` set, when it cannot.
-bool writeWindowPng(const Form& form, const std::filesystem::path& file, std::string& error);
+// a PNG of its client area, at `scale` as a display of that scale shows it. False, with
+// `error` set, when it cannot.
+bool writeWindowPng(const Form& form, const std::filesystem::path& file, std::string& error,
+                    int scale = 1);
 
 }  // namespace zorvanel::toolkit

@@ -7,7 +7,7 @@ bool windowPngAvailable() {
   return false;
 }
 
-bool writeWindowPng(const Form&, const std::filesystem::path&, std::string& error) {
+bool writeWindowPng(const Form&, const std::filesystem::path&, std::string& error, int) {
   error = "window pictures are made on Linux only";
   return false;
 }

@@ -2,22 +2,25 @@
 // drawing as the window PNGs (window_cairo.hpp), and the display turns the X events into
 // the toolkit's own Events, so no window's code ever sees one:
 //   - a click on a control (found by its rectangle in the definition) is Clicked, on the
-//     screen picture PointerMoved then Clicked; pointer moves over it are PointerMoved;
-//   - a click on a drop-down list opens its items below it (above near the window's
-//     bottom edge), a click on one is
-//     ItemSelected; Up and Down choose the previous or next item of a focused list;
+//     screen picture PointerMoved then Clicked, in an edit CaretPlaced at the character
+//     boundary nearest to it; pointer moves over the picture are PointerMoved;
+//   - a click on a drop-down list (or F4, Alt+Down) opens its items below it (above near
+//     the window's bottom edge), a click on one is ItemSelected; Enter, Escape close it;
 //   - a dial follows the pointer while the button is held, and the wheel turns it one
-//     position a notch (Up/Right and Down/Left when it has the focus): DialTurned;
-//   - keys typed into the focused edit replace its text as one selected-all typing
-//     (TextTyped), Backspace takes the last one back; Tab, Shift+Tab, Enter and F1 are
-//     KeyPressed; Space presses a focused button or box;
+//     position a notch: DialTurned;
+//   - keys are the toolkit's neutral keys and characters (KeyPressed, CharactersTyped,
+//     AcceleratorPressed for Alt with a letter), acted on by the form's typing and keyboard
+//     model as on every display; a refused key rings the bell; Ctrl+V pastes;
 //   - the close box (WM_DELETE_WINDOW) and Escape are CloseBoxPressed.
 // The window is redrawn after every event. Libraries are loaded at run time (libX11 and
-// Cairo's Xlib surface), never linked into the module.
+// Cairo's Xlib surface), never linked into the module. A connection that breaks (the
+// server gone) closes the windows as their close box does; later ones are refused with
+// the reason, and the host goes on.
 //
 // For tests without guessing sleeps: a client that sets the window's _ZORVANEL_SYNC
 // property (32-bit cardinal) gets it copied into _ZORVANEL_SYNCED once every event sent
-// before it has been handled and the window redrawn.
+// before it has been handled and the window redrawn; _ZORVANEL_FIELDS then holds the
+// focused control and every edit's text, caret and character positions.
 #pragma once
 
 #include <iosfwd>
