@@ -21,22 +21,26 @@ inline constexpr std::uint64_t kEmptyColumnBits = std::bit_cast<std::uint64_t>(k
   return std::bit_cast<std::uint64_t>(dpt[column]) != kEmptyColumnBits;
 }
 
-// The wide scans: the first stored column in [from, 300), 300 when there is none; the last
-// stored column in [1, from], 0 when there is none.
-[[nodiscard]] int wideNextStoredColumn(const double* dpt, int from) noexcept;
-[[nodiscard]] int widePreviousStoredColumn(const double* dpt, int from) noexcept;
-// The same with plain 64-bit words, where the processor has no 256-bit compares.
-[[nodiscard]] int portableNextStoredColumn(const double* dpt, int from) noexcept;
-[[nodiscard]] int portablePreviousStoredColumn(const double* dpt, int from) noexcept;
+// The stored columns on either side of column `first` (1 to 300): `next`, the first in
+// [first, 300), 300 when there is none; `previous`, the last in [1, first - 1], 0 when
+// there is none. Column 0 is never looked at. Eight bytes: returned in one register.
+struct StoredNeighbours {
+  std::int32_t previous;
+  std::int32_t next;
+};
 
-// The same answers; a dense curve is answered by the first column looked at.
-[[nodiscard]] inline int nextStoredColumn(const double* dpt, int from) noexcept {
-  if (from >= kCurveColumns || columnStored(dpt, from)) return from;
-  return wideNextStoredColumn(dpt, from + 1);
-}
-[[nodiscard]] inline int previousStoredColumn(const double* dpt, int from) noexcept {
-  if (from < 1 || columnStored(dpt, from)) return from < 1 ? 0 : from;
-  return widePreviousStoredColumn(dpt, from - 1);
+// The wide scan, on whatever the processor offers.
+[[nodiscard]] StoredNeighbours wideStoredNeighbours(const double* dpt, int first) noexcept;
+// The same with plain 64-bit words (where the processor has no 256-bit compares).
+[[nodiscard]] StoredNeighbours portableStoredNeighbours(const double* dpt, int first) noexcept;
+
+// A dense curve is answered by the two columns beside `first`.
+[[nodiscard]] inline StoredNeighbours storedNeighbours(const double* dpt, int first) noexcept {
+  const bool nextHere = first >= kCurveColumns || columnStored(dpt, first);
+  const bool previousHere = first <= 1 || columnStored(dpt, first - 1);
+  if (nextHere && previousHere) [[likely]]
+    return {first <= 1 ? 0 : first - 1, first};
+  return wideStoredNeighbours(dpt, first);
 }
 
 }  // namespace zorvanel::waveform::detail

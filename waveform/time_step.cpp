@@ -170,8 +170,7 @@ Outcome detail::pointCurveValue(std::span<const double, 300> dpt, double t, doub
   // The walk stops at the first stored column at or after tau; every stored column
   // before it lies before tau and the last of them is the previous point.
   const int first = firstColumnAtOrAfter(tau, dt);
-  const int next = detail::nextStoredColumn(dpt.data(), first);
-  const int previous = detail::previousStoredColumn(dpt.data(), first - 1);
+  const auto [previous, next] = detail::storedNeighbours(dpt.data(), first);
   const double previousTime = previous >= 1 ? columnTime(previous, dt) : 0.0;
   const double previousValue = previous >= 1 ? dpt[static_cast<std::size_t>(previous)] : 0.0;
 

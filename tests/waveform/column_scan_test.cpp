@@ -64,16 +64,14 @@ TEST(ColumnScan, EveryScanFindsTheNearestStoredColumns) {
                            std::numeric_limits<double>::infinity()};
     for (std::size_t k = 0; k < stored.size(); ++k)
       curve[static_cast<std::size_t>(stored[k])] = near[k % std::size(near)];
-    for (int from = 0; from <= 300; ++from) {
-      SCOPED_TRACE(from);
-      if (from >= 1) {
-        EXPECT_EQ(detail::nextStoredColumn(curve.data(), from), naiveNext(curve, from));
-        EXPECT_EQ(detail::portableNextStoredColumn(curve.data(), from), naiveNext(curve, from));
-      }
-      if (from < 300) {
-        EXPECT_EQ(detail::previousStoredColumn(curve.data(), from), naivePrevious(curve, from));
-        EXPECT_EQ(detail::portablePreviousStoredColumn(curve.data(), from),
-                  naivePrevious(curve, from));
+    for (int first = 1; first <= 300; ++first) {
+      SCOPED_TRACE(first);
+      const int previous = first <= 1 ? 0 : naivePrevious(curve, first - 1);
+      const int next = naiveNext(curve, first);
+      for (const auto scan : {detail::storedNeighbours, detail::portableStoredNeighbours}) {
+        const detail::StoredNeighbours found = scan(curve.data(), first);
+        EXPECT_EQ(found.previous, previous);
+        EXPECT_EQ(found.next, next);
       }
     }
   }
