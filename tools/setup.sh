@@ -5,6 +5,8 @@ packages=(cmake make g++ clang googletest libgtest-dev libgmock-dev libbenchmark
           clang-format g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine64
           libpng-dev libcairo2-dev pkgconf fonts-dejavu-core dpkg-dev
           libx11-dev xvfb xdotool imagemagick ngspice libngspice0-dev libclang-rt-dev)
+# The benchmark's instruction counts (tools/bench.sh).
+packages+=(valgrind)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
