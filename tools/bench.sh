@@ -35,11 +35,13 @@ cmake --build --preset win64 -j "$(nproc)" --target zorvanel_bench_lite >/dev/nu
 runs=${ZORVANEL_BENCH_WIN64_RUNS:-5}
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
+# One wineserver for the prefix of the win64 build tree, as its tests use.
+export ZORVANEL_WINE_BUILD_DIR="$PWD/build/win64"
 tools/wine-run.sh --start-server
 for ((run = 0; run < runs; ++run)); do
   "$build_dir/bench/zorvanel_bench_lite" 5 | sed 's/^/linux /' >>"$results"
-  (cd build/win64 && ZORVANEL_MODULE_DIR="$PWD/modules" ../../tools/wine-run.sh \
-    bench/zorvanel_bench_lite.exe 5) | tr -d '\r' | sed 's/^/win64 /' >>"$results"
+  ZORVANEL_MODULE_DIR="$ZORVANEL_WINE_BUILD_DIR/modules" tools/wine-run.sh \
+    build/win64/bench/zorvanel_bench_lite.exe 5 | tr -d '\r' | sed 's/^/win64 /' >>"$results"
 done
 tools/wine-run.sh --stop-server
 tools/bench_compare.awk "$results"
