@@ -236,7 +236,7 @@ void TFenCouElec::ComboBox3Click() {
 
 void TFenCouElec::AMClick() {
   AM->text = text(AM->down ? TextId::kOn : TextId::kOff);
-  AM->colour = AM->down ? toolkit::kLime : toolkit::kBlack;
+  AM->colour = AM->down ? zorvanel::kLime : zorvanel::kBlack;
 }
 
 void TFenCouElec::ValiderClick() {

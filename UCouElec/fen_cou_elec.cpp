@@ -194,14 +194,68 @@ void TFenCouElec::setEntryEnabled(bool enabled) {
   for (ComboBox* list : functionLists()) list->enabled = enabled;
 }
 
+// Opening: each step below in its own part, in the order the window takes them. A missing
+// FloatToStrElc stops the opening in edit mode; the window opens in the state reached.
 void TFenCouElec::FormCreate() {
   platform::FloatingPointScope fp;
   TVarDll& v = *PFenUST;
   AComposant* component = componentOf(v);
 
   // 1, 2: the working copy of the zone.
-  v.QuitValid = false;
+  copyWorkingZone();
+  decimalSeparator_ = platform::decimalSeparator();
+
+  // 3 to 6: captions, the screen and the function lists.
+  if (component != nullptr) caption = windowCaption(*component);
+  for (const LocalisedCaption& entry : kOpeningCaptions)
+    required<toolkit::Control>(*this, entry.control)->text = text(entry.text);
+  loadScreenPicture();
+  fillFunctionLists();
+
+  // 7: field defaults.
+  for (MaskEdit* field : coefficientFields()) field->setText(kZeroCoefficient);
+  Ri->text = u"0";
+  T1->setText(kZeroTime);
+  T2->setText(kTwoSeconds);
+  v.J1 = v.J2 = v.J3 = 0;
+
+  // 8: the mode.
   bool showOn = false;
+  if (!v.CreaModif) {
+    openForPlacing(component);
+  } else {
+    showOn = v.PZp->Dfnc[ZV_DFNC_POWER] != 0;
+    if (!openForEditing(fp)) return;
+  }
+
+  // 9: the On/Off button.
+  const bool outOfUse = powerSwitchOutOfUse(v);
+  AM->down = showOn;
+  AM->text = text(showOn ? TextId::kOn : TextId::kOff);
+  AM->colour = showOn && !outOfUse ? zorvanel::kLime : zorvanel::kBlack;
+  AM->enabled = !outOfUse;
+
+  // 10: the shape parameters and the last captions.
+  for (const LocalisedCaption& entry : kClosingCaptions)
+    required<toolkit::Control>(*this, entry.control)->text = text(entry.text);
+  Periode->setText(u"1");
+  VHaut->setText(kZeroCoefficient);
+  VBas->setText(kZeroCoefficient);
+
+  // 11: the slots.
+  showSlotsAtOpening(fp);
+
+  // 12: the knobs, placed before their events are attached so that opening redraws nothing.
+  CurRotaI->position = v.IDy1 * kAmplitudeKnobStep;
+  CurRotaS->position = v.IDt * kTimeKnobStep;
+  CurRotaI->onChange = [this] { CurRotaIChange(); };
+  CurRotaS->onChange = [this] { CurRotaSChange(); };
+  openingComplete_ = true;
+}
+
+void TFenCouElec::copyWorkingZone() {
+  TVarDll& v = *PFenUST;
+  v.QuitValid = false;
   if (v.Pz != nullptr) {
     v.PZd.Ipt = v.Pz->Ipt;
     v.PZd.Ifnc = v.Pz->Ifnc;
@@ -210,18 +264,10 @@ void TFenCouElec::FormCreate() {
     v.PZd.ResInt = v.Pz->ResInt;
   }
   v.PZp = &v.PZd;
-  TZonePar& zone = *v.PZp;
-  decimalSeparator_ = platform::decimalSeparator();
+}
 
-  // 3, 4: captions.
-  if (component != nullptr) caption = windowCaption(*component);
-  for (const LocalisedCaption& entry : kOpeningCaptions)
-    required<toolkit::Control>(*this, entry.control)->text = text(entry.text);
-
-  // 5: the screen.
-  loadScreenPicture();
-
-  // 6: the function lists: "none", then the names up to the end mark.
+// "none", then the names up to the end mark.
+void TFenCouElec::fillFunctionLists() {
   for (ComboBox* list : functionLists()) {
     list->clear();
     list->add(text(TextId::kFunctionNone));
@@ -233,131 +279,116 @@ void TFenCouElec::FormCreate() {
     if (name.empty() || name == kFunctionListEnd) break;
     for (ComboBox* list : functionLists()) list->add(name);
   }
+}
 
-  // 7: field defaults.
-  for (MaskEdit* field : coefficientFields()) field->setText(kZeroCoefficient);
-  Ri->text = u"0";
-  T1->setText(kZeroTime);
-  T2->setText(kTwoSeconds);
-  v.J1 = v.J2 = v.J3 = 0;
+// Create mode: an empty waveform on the first scales.
+void TFenCouElec::openForPlacing(AComposant* component) {
+  TVarDll& v = *PFenUST;
+  TZonePar& zone = *v.PZp;
+  if (component != nullptr) component->RNbBorn = 2;
+  ComboBox1->select(v.J1);
+  ComboBox2->select(v.J2);
+  ComboBox3->select(v.J3);
+  v.IDt = 0;
+  v.IDy1 = 0;
+  v.PPt[8] = 0;
+  v.PPt[9] = 0;
+  CalDy1();
+  CurRotaI->enabled = true;
+  CalDt();
+  CurRotaS->enabled = true;
+  v.IDy2 = 0;
+  v.BTt = false;
+  zone.Ipt = 0;
+  zone.Ifnc = 0;
+  setEntryEnabled(true);
+  Cycle->checked = false;
+  Calculer->enabled = true;
+  Enregistrer->enabled = false;
+  Modifier->enabled = false;
+  Valider->enabled = false;
+  Annuler->enabled = true;
+}
 
-  // 8: the mode.
-  if (!v.CreaModif) {
-    if (component != nullptr) component->RNbBorn = 2;
-    ComboBox1->select(v.J1);
-    ComboBox2->select(v.J2);
-    ComboBox3->select(v.J3);
-    v.IDt = 0;
-    v.IDy1 = 0;
-    v.PPt[8] = 0;
-    v.PPt[9] = 0;
-    CalDy1();
-    CurRotaI->enabled = true;
-    CalDt();
-    CurRotaS->enabled = true;
-    v.IDy2 = 0;
-    v.BTt = false;
+// Edit mode: the zone's settings, its resistance and its waveform on the screen. False
+// when the opening stops (no FloatToStrElc).
+bool TFenCouElec::openForEditing(platform::FloatingPointScope& fp) {
+  TVarDll& v = *PFenUST;
+  TZonePar& zone = *v.PZp;
+  ComboBox1->select(v.J1);
+  ComboBox2->select(v.J2);
+  ComboBox3->select(v.J3);
+  CheckGen->checked = zone.Dfnc[ZV_DFNC_SENSE] != 1;
+  Cycle->checked = zone.Dfnc[ZV_DFNC_CYCLE] != 0;
+  v.IDy1 = scaleIndexOrFirst(zone.Dfnc[ZV_DFNC_AMPLITUDE], kLastAmplitudeIndex);
+  CalDy1();
+  v.IDt = scaleIndexOrFirst(zone.Dfnc[ZV_DFNC_TIME_SCALE], kLastTimeIndex);
+  CalDt();
+  v.IDy2 = zone.Dfnc[ZV_DFNC_AMPLITUDE2];
+
+  if (zone.ResInt < kShownResistanceLimit) {
+    const FloatToStrElcFunction format = findFloatToStrElc();
+    if (format == nullptr) {
+      reportMissingFunction(fp, "FloatToStrElc", kFloatToStrElcMissing);
+      return false;
+    }
+    NumberWorkBuffer buffer;
+    v.sp = buffer.data();
+    Ri->text = formatNumber(fp, format, zone.ResInt, buffer);
+    v.sp = nullptr;
+  }
+
+  if (zone.Dfnc[ZV_DFNC_KIND] == 0)
+    replayStoredSegments();
+  else
+    openPointCurve();
+  Valider->enabled = true;
+  return true;
+}
+
+// The stored formula segments drawn again, each with its own codes.
+void TFenCouElec::replayStoredSegments() {
+  TVarDll& v = *PFenUST;
+  TZonePar& zone = *v.PZp;
+  v.BTt = false;
+  if (!formulaCountsValid(zone)) {
     zone.Ipt = 0;
     zone.Ifnc = 0;
-    setEntryEnabled(true);
-    Cycle->checked = false;
-    Calculer->enabled = true;
-    Enregistrer->enabled = false;
-    Modifier->enabled = false;
-    Valider->enabled = false;
-    Annuler->enabled = true;
-  } else {
-    ComboBox1->select(v.J1);
-    ComboBox2->select(v.J2);
-    ComboBox3->select(v.J3);
-    showOn = zone.Dfnc[ZV_DFNC_POWER] != 0;
-    CheckGen->checked = zone.Dfnc[ZV_DFNC_SENSE] != 1;
-    Cycle->checked = zone.Dfnc[ZV_DFNC_CYCLE] != 0;
-    v.IDy1 = scaleIndexOrFirst(zone.Dfnc[ZV_DFNC_AMPLITUDE], kLastAmplitudeIndex);
-    CalDy1();
-    v.IDt = scaleIndexOrFirst(zone.Dfnc[ZV_DFNC_TIME_SCALE], kLastTimeIndex);
-    CalDt();
-    v.IDy2 = zone.Dfnc[ZV_DFNC_AMPLITUDE2];
-
-    if (zone.ResInt < kShownResistanceLimit) {
-      const FloatToStrElcFunction format = findFloatToStrElc();
-      if (format == nullptr) {
-        reportMissingFunction(fp, "FloatToStrElc", kFloatToStrElcMissing);
-        return;  // the window opens in the state reached so far
-      }
-      NumberWorkBuffer buffer;
-      v.sp = buffer.data();
-      Ri->text = formatNumber(fp, format, zone.ResInt, buffer);
-      v.sp = nullptr;
-    }
-
-    if (zone.Dfnc[ZV_DFNC_KIND] == 0) {
-      v.BTt = false;
-      if (!formulaCountsValid(zone)) {
-        zone.Ipt = 0;
-        zone.Ifnc = 0;
-      }
-      for (std::int32_t i = 0, j = 0; i < zone.Ipt; i += 10, j += 3) {
-        std::copy_n(zone.Dpt + i, 10, v.PPt.begin());
-        T2->setText(MmSs(v.PPt[9] * v.Dt));
-        T1->setText(T2->text);
-        v.J1 = zone.Dfnc[j];
-        v.J2 = zone.Dfnc[j + 1];
-        v.J3 = zone.Dfnc[j + 2];
-        CalFoncY(1);
-        T2->setText(MmSs(v.PPt[9] * v.Dt));
-      }
-      // As after a store: nothing is pending, and the codes are those the lists show.
-      v.PPt[8] = v.PPt[9];
-      v.J1 = v.J2 = v.J3 = 0;
-      setEntryEnabled(true);
-      Calculer->enabled = true;
-      Enregistrer->enabled = false;
-      Modifier->enabled = zone.Ipt > 0;
-      Annuler->enabled = true;
-    } else {
-      CurRotaI->enabled = false;
-      v.BTt = true;
-      setEntryEnabled(false);
-      if (zone.Dpt[0] == waveform::kMissingValue) zone.Dpt[0] = 0;
-      if (zone.Dpt[kPointColumns - 1] == waveform::kMissingValue) zone.Dpt[kPointColumns - 1] = 0;
-      drawPointCurve();
-      Calculer->enabled = false;
-      Enregistrer->enabled = true;
-      Modifier->enabled = false;
-      Annuler->enabled = false;
-    }
-    Valider->enabled = true;
   }
-
-  // 9: the On/Off button.
-  const bool outOfUse = powerSwitchOutOfUse(v);
-  AM->down = showOn;
-  AM->text = text(showOn ? TextId::kOn : TextId::kOff);
-  AM->colour = showOn && !outOfUse ? toolkit::kLime : toolkit::kBlack;
-  AM->enabled = !outOfUse;
-
-  // 10: the shape parameters and the last captions.
-  for (const LocalisedCaption& entry : kClosingCaptions)
-    required<toolkit::Control>(*this, entry.control)->text = text(entry.text);
-  Periode->setText(u"1");
-  VHaut->setText(kZeroCoefficient);
-  VBas->setText(kZeroCoefficient);
-
-  // 11: a slot is used when its file exists.
-  const std::array<SpeedButton*, kSlots> slots = slotButtons();
-  for (int n = 1; n <= kSlots; ++n) {
-    std::error_code error;
-    const bool used = std::filesystem::exists(slotFileName(n), error) && !error;
-    setSlotUsed(*slots[static_cast<std::size_t>(n - 1)], used);
+  for (std::int32_t i = 0, j = 0; i < zone.Ipt; i += 10, j += 3) {
+    std::copy_n(zone.Dpt + i, 10, v.PPt.begin());
+    T2->setText(MmSs(v.PPt[9] * v.Dt));
+    T1->setText(T2->text);
+    v.J1 = zone.Dfnc[j];
+    v.J2 = zone.Dfnc[j + 1];
+    v.J3 = zone.Dfnc[j + 2];
+    CalFoncY(1);
+    T2->setText(MmSs(v.PPt[9] * v.Dt));
   }
+  // As after a store: nothing is pending, and the codes are those the lists show.
+  v.PPt[8] = v.PPt[9];
+  v.J1 = v.J2 = v.J3 = 0;
+  setEntryEnabled(true);
+  Calculer->enabled = true;
+  Enregistrer->enabled = false;
+  Modifier->enabled = zone.Ipt > 0;
+  Annuler->enabled = true;
+}
 
-  // 12: the knobs, placed before their events are attached so that opening redraws nothing.
-  CurRotaI->position = v.IDy1 * kAmplitudeKnobStep;
-  CurRotaS->position = v.IDt * kTimeKnobStep;
-  CurRotaI->onChange = [this] { CurRotaIChange(); };
-  CurRotaS->onChange = [this] { CurRotaSChange(); };
-  openingComplete_ = true;
+// A point curve: shown, and only stored or validated.
+void TFenCouElec::openPointCurve() {
+  TVarDll& v = *PFenUST;
+  TZonePar& zone = *v.PZp;
+  CurRotaI->enabled = false;
+  v.BTt = true;
+  setEntryEnabled(false);
+  if (zone.Dpt[0] == waveform::kMissingValue) zone.Dpt[0] = 0;
+  if (zone.Dpt[kPointColumns - 1] == waveform::kMissingValue) zone.Dpt[kPointColumns - 1] = 0;
+  drawPointCurve();
+  Calculer->enabled = false;
+  Enregistrer->enabled = true;
+  Modifier->enabled = false;
+  Annuler->enabled = false;
 }
 
 void TFenCouElec::FormClose() {

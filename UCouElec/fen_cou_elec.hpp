@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "UCouElec/working_record.hpp"
+#include "platform/floating_point.hpp"
 #include "toolkit/form.hpp"
 
 namespace zorvanel::editor {
@@ -131,6 +132,16 @@ class TFenCouElec : public toolkit::Form {
   void bindCommands();
   void bindSlots();
   void setSlotUsed(toolkit::SpeedButton& slot, bool used);
+  // A slot is used when its file holds a whole slot; an empty or cut one shows free, and
+  // one message names all such files.
+  void showSlotsAtOpening(platform::FloatingPointScope& fp);
+  // The parts of FormCreate.
+  void copyWorkingZone();
+  void fillFunctionLists();
+  void openForPlacing(AComposant* component);
+  bool openForEditing(platform::FloatingPointScope& fp);
+  void replayStoredSegments();
+  void openPointCurve();
   // After segments were appended: Enregistrer off, and Calculer on unless the waveform is
   // full, when Calculer and Annuler go off.
   void setButtonsForRoom();

@@ -89,9 +89,9 @@ void TFenCouElec::plotSegment(std::int32_t r1, std::int32_t r2, std::int32_t r3,
     v.Y1 = pixelOf(kZeroRow - kPixelsPerDivision * v.yd / v.Dy1).value_or(10000);
     if (!onScreenRow(v.Y1)) continue;
     if (Couleur == 0) {
-      canvas.pen.colour = toolkit::kBlack;
+      canvas.pen.colour = zorvanel::kBlack;
     } else if (Couleur == 1) {
-      canvas.pen.colour = toolkit::kWhite;
+      canvas.pen.colour = zorvanel::kWhite;
       shownTime = v.td * v.Dt;
       shownCurrent = v.yd;
     }
@@ -128,7 +128,7 @@ void TFenCouElec::drawPointCurve() {
         pixelOf(kZeroRow - kPixelsPerDivision * zone.Dpt[i] / v.Dy1);
     if (!row) continue;
     v.Ypt = *row;
-    canvas.pen.colour = toolkit::kWhite;
+    canvas.pen.colour = zorvanel::kWhite;
     canvas.pen.style = toolkit::PenStyle::Solid;
     if (i == 0)
       canvas.moveTo(kScreenLeft, kZeroRow);

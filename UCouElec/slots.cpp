@@ -15,6 +15,7 @@
 #include "UCouElec/slots.hpp"
 #include "UCouElec/zone_check.hpp"
 #include "host/services/texts.hpp"
+#include "platform/atomic_file.hpp"
 #include "platform/unicode.hpp"
 
 namespace zorvanel::editor {
@@ -42,24 +43,20 @@ TextId reasonOf(SlotFileFault fault) {
 
 enum class FileFailure : std::uint8_t { None, Create, Write, Open };
 
-// Writes the slot file through `stream`; a file that was created but not written whole is
-// deleted, so that no slot ever holds half a waveform.
-FileFailure writeSlotFile(std::fstream& stream, const std::string& fileName, const TZonePar& zone) {
-  stream.open(fileName, std::ios::out | std::ios::binary | std::ios::trunc);
-  if (!stream.is_open()) {
-    stream.clear();
-    return FileFailure::Create;
-  }
+// Writes the slot file whole or not at all: a failed write, a full disk or a kill leaves
+// the slot's old file as it was.
+FileFailure writeSlotFile(const std::string& fileName, const TZonePar& zone) {
   const std::array<unsigned char, kSlotFileSize> bytes = encodeSlotFile(zone);
-  stream.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-  const bool written = stream.good();
-  stream.close();
-  const bool closed = !stream.fail();
-  stream.clear();
-  if (written && closed) return FileFailure::None;
-  std::error_code ignored;
-  std::filesystem::remove(fileName, ignored);
+  switch (platform::writeFileAtomically(fileName, bytes)) {
+    case platform::FileWriteFault::None:
+      return FileFailure::None;
+    case platform::FileWriteFault::NotRegular:
+    case platform::FileWriteFault::Create:
+      return FileFailure::Create;
+    case platform::FileWriteFault::Write:
+    case platform::FileWriteFault::Replace:
+      break;
+  }
   return FileFailure::Write;
 }
 
@@ -87,6 +84,26 @@ FileFailure readSlotFile(std::fstream& stream, const std::string& fileName, Slot
 void TFenCouElec::bindSlots() {
   for (toolkit::SpeedButton* slot : slotButtons())
     slot->onClick = [this, slot] { Utilis1Click(*slot); };
+}
+
+void TFenCouElec::showSlotsAtOpening(platform::FloatingPointScope& fp) {
+  const std::array<toolkit::SpeedButton*, kSlots> slots = slotButtons();
+  std::u16string cut;
+  for (int n = 1; n <= kSlots; ++n) {
+    const std::string fileName = slotFileName(n);
+    std::error_code error;
+    bool used = std::filesystem::exists(fileName, error) && !error;
+    // An empty or short file is what a write cut off left: it holds no waveform.
+    if (used && std::filesystem::is_regular_file(fileName, error)) {
+      const std::uintmax_t size = std::filesystem::file_size(fileName, error);
+      if (!error && size < kSlotFileSize) {
+        used = false;
+        cut += (cut.empty() ? u" \"" : u", \"") + platform::fromUtf8(fileName) + u"\"";
+      }
+    }
+    setSlotUsed(*slots[static_cast<std::size_t>(n - 1)], used);
+  }
+  if (!cut.empty()) errorBox(fp, owner(), std::u16string(text(TextId::kSlotFilesCut)) + cut + u".");
 }
 
 void TFenCouElec::setSlotUsed(toolkit::SpeedButton& slot, bool used) {
@@ -119,7 +136,7 @@ void TFenCouElec::Utilis1Click(toolkit::SpeedButton& Sender) {
       return;
     }
     if (zone.Ipt == 0) return;
-    switch (writeSlotFile(v.S2, fileName, zone)) {
+    switch (writeSlotFile(fileName, zone)) {
       case FileFailure::None:
         setSlotUsed(Sender, true);
         break;

@@ -28,7 +28,7 @@ struct TVarDll {
   double** Par = nullptr;              // the host's parameter array (borrowed)
   std::int32_t ITag = 0;               // tag of the slot button being handled
   std::int32_t l = 0;                  // running function slot while a slot is replayed
-  std::fstream S2;                     // the slot file being read or written
+  std::fstream S2;                     // the slot file being read
   double a1 = 0, b1 = 0, c1 = 0, d1 = 0, e1 = 0, F1 = 0;  // shape values; a1 keeps T2 in
                                                           // divisions while the time scale changes
   std::array<double, 10> Sa{};             // PPt saved while the stored segments are redrawn

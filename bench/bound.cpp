@@ -32,7 +32,8 @@ namespace zorvanel::bench {
 namespace {
 
 // A host array's element, checked: null unless 0 <= index < the count before the first
-// element.
+// element. The bound keeps its own reads apart from the test host and the library on
+// purpose: it is the yardstick the export is measured against, and must share none of it.
 template <class Element>
 [[gnu::always_inline]] inline Element* checked(Element* const* variable, std::int64_t index) {
   if (variable == nullptr) return nullptr;

@@ -18,6 +18,7 @@
 #include "counting.hpp"
 #include "host/services/component_manager.hpp"
 #include "platform/platform.hpp"
+#include "testhost/source_circuit.hpp"
 #include "testhost/test_host.hpp"
 #include "waveform/time_step.hpp"
 #include "waveforms.hpp"
@@ -117,61 +118,48 @@ void fillLibraryTable(HostArrayBuffer<TabLibDll>& libraries, std::uintptr_t bexl
   testhost::setLibraryEntry(libraries[1], "zorvanel.dll", zorvanel);
 }
 
-// One circuit with one source per waveform, the records laid out as a host lays them.
+// One circuit per waveform, each the host simulating a source circuit
+// (testhost/source_circuit.hpp) with the host's table of loaded libraries (no component
+// manager).
 class Host {
  public:
+  using Circuit = testhost::SourceCircuit<testhost::PlainMemory>;
+
   explicit Host(const std::filesystem::path& directory)
       : zorvanel_(directory / testhost::moduleFileName("Zorvanel")),
         bexlumar_(directory / testhost::moduleFileName("Bexlumar")),
-        api_(zorvanel_),
-        components_(kWaveforms.size()),
-        operations_(2 * kWaveforms.size()),
-        libraries_(3),
-        parameters_(256),
-        newValues_(kWaveforms.size()),
-        keptValues_(kWaveforms.size()),
-        previousValues_(kWaveforms.size()) {
+        api_(zorvanel_) {
     if (api_.CalCompo == nullptr) throw std::runtime_error("the module has no CalCompo");
-    fillLibraryTable(libraries_, bexlumar_.handle(), zorvanel_.handle());
-    parameters_[ZV_PARAM_MODE] = 1.0;  // time-domain mode
     for (std::size_t i = 0; i < kWaveforms.size(); ++i) {
-      zones_[i] = makeZone(kWaveforms[i]);
-      AComposant& component = components_[i];
-      component.TypeEnvCtrl = 1e37;  // no manager frequency
-      testhost::linkZone(component, zones_[i]);
-      // The source and its internal resistance, as InitParCompo lays them out.
-      operations_[2 * i].ORole = 0;
-      operations_[2 * i].OIndCompo = static_cast<std::int32_t>(i);
-      operations_[2 * i + 1].ORole = 2;
-      operations_[2 * i + 1].OIndCompo = static_cast<std::int32_t>(i);
+      circuits_[i] = std::make_unique<Circuit>(testhost::simulationCalls(api_));
+      Circuit& circuit = *circuits_[i];
+      fillLibraryTable(circuit.libraries, bexlumar_.handle(), zorvanel_.handle());
+      circuit.setZone(makeZone(kWaveforms[i]));
+      circuit.setTimeDomain(true);
     }
-    if (api_.PElectro != nullptr) api_.PElectro(nullptr, nullptr, kLanguage, libraries_.variable());
+    if (api_.PElectro != nullptr)
+      api_.PElectro(nullptr, nullptr, kLanguage, circuits_[0]->libraries.variable());
   }
 
   // One time step of source `i` at time t; the value lands in cell().
   void calCompo(std::size_t i, double t) { call(api_.CalCompo, i, t); }
   // The same step through another function of the export's type.
   void call(CalCompoFunction function, std::size_t i, double t) {
-    const auto index = static_cast<std::int32_t>(i);
-    function(kKind, components_.variable(), operations_.variable(), kLanguage,
-             libraries_.variable(), 2 * index, newValues_.variable(), keptValues_.variable(),
-             &cell_, previousValues_.variable(), index, 0, 0, t, 0, kStep, 0, 0, 0, 0, &flags_,
-             parameters_.variable(), kWaveforms[i].samplingFactor);
+    Circuit& circuit = *circuits_[i];
+    circuit.cellArgument = &cell_;
+    circuit.flagsArgument = &flags_;
+    circuit.calCompoThrough(function, kKind, t, kStep, kWaveforms[i].samplingFactor,
+                            Circuit::kSourceRecord, 0, kLanguage);
   }
 
-  [[nodiscard]] const TZonePar& zone(std::size_t i) const { return zones_[i]; }
+  [[nodiscard]] const TZonePar& zone(std::size_t i) const { return *circuits_[i]->zone; }
   double& cell() { return cell_; }
 
  private:
   testhost::LoadedModule zorvanel_;
   testhost::LoadedModule bexlumar_;
   testhost::ZorvanelExports api_;
-  HostArrayBuffer<AComposant> components_;
-  HostArrayBuffer<AOperation> operations_;
-  HostArrayBuffer<TabLibDll> libraries_;
-  HostArrayBuffer<double> parameters_;
-  HostArrayBuffer<double> newValues_, keptValues_, previousValues_;
-  std::array<TZonePar, kWaveforms.size()> zones_{};
+  std::array<std::unique_ptr<Circuit>, kWaveforms.size()> circuits_;
   double cell_ = 0.0;
   std::uint16_t flags_ = 0;
 };

@@ -1,5 +1,5 @@
 # zorvanel_module_exports(<module target> LIST <exports.txt> HEADER <header> INCLUDE <name>
-#                         MACRO <export macro>)
+#                         MACRO <export macro> [FUNCTION_TYPE <pointer type, NAME for the name>])
 # Makes the module export exactly the built names of LIST (generate_exports.cmake writes
 # the .def, the version script and the check of the header from it at build time) and
 # records on the target where the generated files are:
@@ -7,7 +7,7 @@
 #   ZORVANEL_EXPORT_LOOKUPS    EXPORT_ENTRY(name) for every listed name (for a test host)
 # Targets that include the lookups depend on <module target>_export_files.
 function(zorvanel_module_exports target)
-  cmake_parse_arguments(ARG "" "LIST;HEADER;INCLUDE;MACRO" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "LIST;HEADER;INCLUDE;MACRO;FUNCTION_TYPE" "" ${ARGN})
   set(script ${PROJECT_SOURCE_DIR}/cmake/generate_exports.cmake)
   set(dir ${PROJECT_BINARY_DIR}/generated/exports)
   set(outputs ${dir}/${target}.def ${dir}/${target}.map ${dir}/${target}_exports.txt
@@ -15,7 +15,8 @@ function(zorvanel_module_exports target)
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND ${CMAKE_COMMAND} -DLIST=${ARG_LIST} -DHEADER=${ARG_HEADER} -DINCLUDE=${ARG_INCLUDE}
-            -DMACRO=${ARG_MACRO} -DMODULE=${target} -DOUTPUT_DIR=${dir} -P ${script}
+            -DMACRO=${ARG_MACRO} -DMODULE=${target} -DOUTPUT_DIR=${dir}
+            -DFUNCTION_TYPE=${ARG_FUNCTION_TYPE} -P ${script}
     DEPENDS ${ARG_LIST} ${ARG_HEADER} ${script}
     COMMENT "Generating the export list of ${target} from ${ARG_LIST}"
     VERBATIM)

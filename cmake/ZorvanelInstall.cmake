@@ -1,5 +1,6 @@
 # What `cmake --install` and the packages (tools/package.sh) hold:
 #   include/zorvanel/zorvanel.h          the public header
+#   include/zorvanel/zorvanel.pas        the same for Free Pascal and Delphi hosts
 #   lib/zorvanel/                        Zorvanel and Bexlumar, where a host loads them from
 #   lib/cmake/Zorvanel/                  the package config for find_package(Zorvanel)
 #   lib/pkgconfig/zorvanel.pc            the same for pkg-config
@@ -14,7 +15,9 @@ set(ZORVANEL_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 set(ZORVANEL_MODULE_SUFFIX ${CMAKE_SHARED_MODULE_SUFFIX})
 
 install(FILES ${PROJECT_SOURCE_DIR}/include/zorvanel/zorvanel.h
+              ${PROJECT_SOURCE_DIR}/include/zorvanel/zorvanel.pas
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zorvanel)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/HOST.md DESTINATION ${ZORVANEL_INSTALL_DOCDIR})
 # Modules are LIBRARY artefacts on every platform, the Windows DLLs included.
 install(TARGETS Zorvanel Bexlumar LIBRARY DESTINATION ${ZORVANEL_INSTALL_MODULEDIR})
 install(TARGETS zorvanel-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

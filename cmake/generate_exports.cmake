@@ -3,6 +3,7 @@
 #
 #   cmake -DLIST=<exports.txt> -DHEADER=<header file> -DINCLUDE=<header as included>
 #         -DMACRO=<the header's export macro> -DMODULE=<module name> -DOUTPUT_DIR=<dir>
+#         [-DFUNCTION_TYPE=<the header's pointer type of an export, NAME for its name>]
 #         -P generate_exports.cmake
 #
 # The list holds one name a line, in the header's order; "#" starts a comment. A name
@@ -18,8 +19,10 @@
 #                            them all up
 #   <MODULE>_exports.cpp     the address of every built export with the type the header
 #                            declares it with: compiled into the module, it fails to compile
-#                            when the header lacks a listed export and to link when the
-#                            module does not define one
+#                            when the header lacks a listed export, or (with FUNCTION_TYPE)
+#                            when the header's function-pointer type of an export differs
+#                            from its declaration, and to link when the module does not
+#                            define one
 # Fails when the header declares (with MACRO at the start of a line) a name the list lacks,
 # or the list names one the header does not declare.
 cmake_minimum_required(VERSION 3.25)
@@ -89,6 +92,8 @@ set(check "// ${banner}
 // that a listed export the module does not define fails the link.
 #include \"${INCLUDE}\"
 
+#include <type_traits>
+
 namespace {
 
 [[gnu::used]] const struct {
@@ -101,13 +106,21 @@ foreach(name IN LISTS built_names)
   string(APPEND check "  decltype(&::${name}) ${name};\n")
   string(APPEND check_values "    &::${name},\n")
 endforeach()
+set(type_checks "")
 foreach(name IN LISTS all_names)
   string(APPEND lookups "EXPORT_ENTRY(${name})\n")
+  if(DEFINED FUNCTION_TYPE AND NOT FUNCTION_TYPE STREQUAL "")
+    string(REPLACE NAME "${name}" type "${FUNCTION_TYPE}")
+    string(APPEND type_checks "static_assert(std::is_same_v<decltype(&::${name}), ${type}>,\n"
+                              "              \"${type} differs from the declaration of ${name}\");\n")
+  endif()
 endforeach()
 string(APPEND map "  local:\n    *;\n};\n")
 string(APPEND check "} kExports{
 ${check_values}};
 
+// A host that loads the module by name calls it through these types.
+${type_checks}
 }  // namespace
 ")
 

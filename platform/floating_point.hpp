@@ -4,8 +4,9 @@
 // control and status words of both units (SSE and x87), masks every exception, and puts
 // the host's words (flags included) back on every way out. Code inside that tests status
 // flags holds a FlagSection of its own. Calls out to the host (messages, number-text
-// functions, the message pump) go through callOut, which gives the host its own
-// environment for the duration of the call.
+// functions, the message pump, the modal windows) go through callOut, which gives the
+// host its environment as the export found it for the duration of the call; whatever that
+// call leaves in either unit is dropped, and the export hands back the words it found.
 //
 // Nothing here puts a flag back by raising it (feraiseexcept raises through the x87 unit
 // and traps where the host unmasked it): flags are written into the status words.
@@ -111,12 +112,18 @@ class FloatingPointScope {
   FloatingPointScope(const FloatingPointScope&) = delete;
   FloatingPointScope& operator=(const FloatingPointScope&) = delete;
 
+  // The call runs in the host's words as the export found them; afterwards ours are put
+  // back over whatever the call left, and on leaving the host's own words again, so that
+  // nothing a system call or a handler raised or set reaches the host.
   template <class Call>
   decltype(auto) callOut(Call&& call) {
     struct Reenter {
       FloatingPointScope& scope;
-      explicit Reenter(FloatingPointScope& s) noexcept : scope(s) { scope.leave(); }
-      ~Reenter() { scope.enter(); }  // the host may have changed its environment meanwhile
+      explicit Reenter(FloatingPointScope& s) noexcept : scope(s) {
+        scope.guardX87AfterCallOut();
+        scope.leave();
+      }
+      ~Reenter() { scope.mask(); }
     } reenter{*this};
     return call();
   }
@@ -140,9 +147,29 @@ class FloatingPointScope {
     guardX87_ = kRuntimeMathUsesX87 || x87NotOurs;
     if (!guardX87_) return;
     hostX87Status_ = fpu::x87Status();
-    if (x87NotOurs)
-      fpu::setX87Control(
-          static_cast<std::uint16_t>((hostX87Control_ | fpu::kX87Masks) & ~fpu::kX87Rounding));
+    if (x87NotOurs) fpu::setX87Control(ourX87Control());
+  }
+
+  // Our control words again after a call out, from the host's words saved on entry,
+  // whatever the call left; the flags it raised are dropped on leaving.
+  void mask() noexcept {
+    _mm_setcsr(((hostMxcsr_ | fpu::kSseMasks) & ~fpu::kSseRounding) & ~fpu::kSseFlags);
+    if (fpu::x87Control() != ourX87Control()) fpu::setX87Control(ourX87Control());
+  }
+
+  // A call out runs code that is not ours (the host's handlers, the system's window and
+  // drawing functions), which may leave any word in the x87 unit too: from the first call
+  // out on, both x87 words go back on leaving, whatever the platform.
+  void guardX87AfterCallOut() noexcept {
+    if (!guardX87_) {
+      hostX87Status_ = fpu::x87Status();  // nothing of ours ran on the x87 unit since entry
+      guardX87_ = true;
+    }
+    calledOut_ = true;
+  }
+
+  [[nodiscard]] std::uint16_t ourX87Control() const noexcept {
+    return static_cast<std::uint16_t>((hostX87Control_ | fpu::kX87Masks) & ~fpu::kX87Rounding);
   }
 
   [[nodiscard]] bool x87NeedsOurs() const noexcept {
@@ -153,7 +180,11 @@ class FloatingPointScope {
   // never trap when loaded, in one write: writing the saved word back costs less than
   // reading it again to compare.
   void leave() noexcept {
-    if (guardX87_) {
+    if (calledOut_) {
+      if (fpu::x87Control() != hostX87Control_ ||
+          ((fpu::x87Status() ^ hostX87Status_) & fpu::kX87Exceptions) != 0)
+        fpu::setX87(hostX87Control_, hostX87Status_);
+    } else if (guardX87_) {
       if (((fpu::x87Status() ^ hostX87Status_) & fpu::kX87Exceptions) != 0)
         fpu::setX87(hostX87Control_, hostX87Status_);
       else if (x87NeedsOurs())
@@ -172,6 +203,7 @@ class FloatingPointScope {
   std::uint16_t hostX87Control_ = 0;
   std::uint16_t hostX87Status_ = 0;
   bool guardX87_ = false;
+  bool calledOut_ = false;
 };
 
 #else
@@ -208,12 +240,17 @@ class FloatingPointScope {
   FloatingPointScope(const FloatingPointScope&) = delete;
   FloatingPointScope& operator=(const FloatingPointScope&) = delete;
 
+  // As above: the host's environment of the entry during the call, ours after it, the
+  // host's of the entry on leaving.
   template <class Call>
   decltype(auto) callOut(Call&& call) {
     struct Reenter {
       std::fenv_t& host;
       explicit Reenter(std::fenv_t& h) noexcept : host(h) { std::fesetenv(&host); }
-      ~Reenter() { hold(host); }
+      ~Reenter() {
+        std::fenv_t left;
+        hold(left);
+      }
     } reenter{host_};
     return call();
   }

@@ -40,6 +40,13 @@ void* findFunction(std::uintptr_t module, const char* name);
 // Lets the calling thread's pending window messages run (the host's handlers may
 // re-enter the library on this thread).
 void processPendingMessages();
+// Whether processPendingMessages runs anything here (POSIX has no queue to run): a caller
+// on a hot path skips the call out, and the environment switches around it, where not.
+#if defined(_WIN32)
+inline constexpr bool kHasMessagePump = true;
+#else
+inline constexpr bool kHasMessagePump = false;
+#endif
 
 // ---- Resources -----------------------------------------------------------------------
 // The library's own string table entry `id` (language x 1000 + n); empty when missing.

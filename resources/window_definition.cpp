@@ -23,7 +23,6 @@ constexpr std::string_view kCoefficient = "#9,9999e#9;1;0";   // a coefficient, 
 constexpr std::string_view kTime = "99:99:99:999999999;1;0";  // hh:mm:ss:nanoseconds
 constexpr std::string_view kDigit = "9;1;0";
 
-constexpr std::u16string_view kZeroTime = u"00:00:00:000000000";
 constexpr std::u16string_view kFormulaCaption =
     u"Y = g*FNC1[FNC2((a*X+b)**e) / FNC3((c*X+d)**f)]+h";
 

@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "resources/palette.hpp"
+
 namespace zorvanel::resources {
 
 enum class ControlKind : std::uint8_t {
@@ -27,22 +29,12 @@ enum class ControlKind : std::uint8_t {
 
 enum class Alignment : std::uint8_t { Left, Right, Center };
 
-// Colours are 0x00BBGGRR, as Windows writes them; kDefaultColour leaves the toolkit's own
-// default for the kind (window background, button face, window text).
-inline constexpr std::uint32_t kDefaultColour = 0xFFFFFFFFu;
-
-// The colours the two windows name, with the Windows standard values.
-inline constexpr std::uint32_t kBlack = 0x00000000u;
-inline constexpr std::uint32_t kMaroon = 0x00000080u;  // dark red
-inline constexpr std::uint32_t kGreen = 0x00008000u;
-inline constexpr std::uint32_t kLime = 0x0000FF00u;
-inline constexpr std::uint32_t kYellow = 0x0000FFFFu;
-inline constexpr std::uint32_t kWhite = 0x00FFFFFFu;
-inline constexpr std::uint32_t kWindowBackground = 0x00FFFFFFu;  // the standard scheme's
-inline constexpr std::uint32_t kButtonFace = 0x00F0F0F0u;        // system colours
+// Colours: resources/palette.hpp (kDefaultColour leaves the toolkit's own default).
 
 // The text of a coefficient field holding 0, as the windows put it in.
 inline constexpr std::u16string_view kZeroCoefficient = u"+0,0000e+0";
+// The text of a time field holding 0.
+inline constexpr std::u16string_view kZeroTime = u"00:00:00:000000000";
 
 struct ControlDefinition {
   std::string_view name;  // the name the window's code and UI scripts use ("Calculer", "T2")
@@ -57,8 +49,8 @@ struct ControlDefinition {
   std::string_view mask;  // masked edits only: "#9,9999e#9;1;0", "99:99:99:999999999;1;0", "9;1;0"
   std::string_view picture;  // resource name of the picture (speed buttons, the image)
   std::int16_t tabOrder;     // position in the tab order of its parent; -1: not a tab stop
-  std::uint32_t colour;      // background or face colour
-  std::uint32_t fontColour;  // text colour; for a dial, the colour of its pointer
+  Colour colour;             // background or face colour
+  Colour fontColour;         // text colour; for a dial, the colour of its pointer
   std::int32_t tag;
   Alignment alignment;
   bool enabled;
@@ -70,7 +62,7 @@ struct WindowDefinition {
   std::u16string_view caption;
   std::int16_t clientWidth;
   std::int16_t clientHeight;
-  std::uint32_t colour;
+  Colour colour;
   std::int32_t helpContext;
   std::span<const ControlDefinition> controls;  // parents before their children
 };

@@ -6,35 +6,9 @@
 #include <span>
 #include <vector>
 
+#include "resources/palette.hpp"
+
 namespace zorvanel::toolkit {
-
-// A colour as Windows writes it: 0x00BBGGRR. Every colour of the toolkit (controls,
-// pens, canvas pixels) uses this one order, the order of the window definitions.
-using Colour = std::uint32_t;
-
-constexpr Colour rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  return static_cast<Colour>(red) | (static_cast<Colour>(green) << 8) |
-         (static_cast<Colour>(blue) << 16);
-}
-constexpr std::uint8_t redOf(Colour c) {
-  return static_cast<std::uint8_t>(c & 0xFFu);
-}
-constexpr std::uint8_t greenOf(Colour c) {
-  return static_cast<std::uint8_t>((c >> 8) & 0xFFu);
-}
-constexpr std::uint8_t blueOf(Colour c) {
-  return static_cast<std::uint8_t>((c >> 16) & 0xFFu);
-}
-
-inline constexpr Colour kBlack = rgb(0, 0, 0);
-inline constexpr Colour kWhite = rgb(255, 255, 255);
-inline constexpr Colour kLime = rgb(0, 255, 0);
-inline constexpr Colour kYellow = rgb(255, 255, 0);
-inline constexpr Colour kMaroon = rgb(128, 0, 0);
-inline constexpr Colour kGreen = rgb(0, 128, 0);
-inline constexpr Colour kGrey = rgb(128, 128, 128);
-inline constexpr Colour kButtonFace = rgb(240, 240, 240);
-inline constexpr Colour kWindowBackground = rgb(255, 255, 255);
 
 struct Point {
   int x = 0;

@@ -81,7 +81,7 @@ Form::Form(Application& owner, const resources::WindowDefinition& definition,
       caption(definition.caption),
       clientWidth(definition.clientWidth),
       clientHeight(definition.clientHeight),
-      colour(definition.colour == resources::kDefaultColour ? kButtonFace : definition.colour),
+      colour(definition.colour == kDefaultColour ? kButtonFace : definition.colour),
       helpContext(definition.helpContext),
       owner_(&owner) {
   for (const resources::ControlDefinition& d : definition.controls) {
@@ -91,8 +91,8 @@ Form::Form(Application& owner, const resources::WindowDefinition& definition,
     control->parent = d.parent.empty() ? nullptr : find(d.parent);
     control->text = d.caption;
     control->enabled = d.enabled;
-    control->colour = d.colour == resources::kDefaultColour ? defaultBackground(d.kind) : d.colour;
-    control->fontColour = d.fontColour == resources::kDefaultColour ? kBlack : d.fontColour;
+    control->colour = d.colour == kDefaultColour ? defaultBackground(d.kind) : d.colour;
+    control->fontColour = d.fontColour == kDefaultColour ? kBlack : d.fontColour;
     control->tag = d.tag;
     control->left = d.left;
     control->top = d.top;

@@ -25,12 +25,23 @@ bool writePicturePng(const Picture& picture, const std::filesystem::path& file,
   image.width = static_cast<png_uint_32>(picture.width);
   image.height = static_cast<png_uint_32>(picture.height);
   image.format = PNG_FORMAT_RGB;
-  if (png_image_write_to_file(&image, file.c_str(), 0, rgbRows.data(), 0, nullptr) == 0) {
-    error = std::string("cannot write ") + file.string() + ": " + image.message;
+  // Encoded in memory first (the size asked, then the bytes), so that the file is written
+  // whole or not at all.
+  png_alloc_size_t size = 0;
+  std::vector<unsigned char> encoded;
+  bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, rgbRows.data(), 0, nullptr) != 0;
+  if (ok) {
+    encoded.resize(size);
+    ok = png_image_write_to_memory(&image, encoded.data(), &size, 0, rgbRows.data(), 0, nullptr) !=
+         0;
+  }
+  if (!ok) {
+    error = std::string("cannot encode the picture as PNG: ") + image.message;
     png_image_free(&image);
     return false;
   }
-  return true;
+  encoded.resize(size);
+  return writeEncodedFile(file, encoded, error);
 }
 
 }  // namespace zorvanel::toolkit

@@ -45,6 +45,23 @@ class ComScope {
   HRESULT result_;
 };
 
+// The bytes an encoder wrote into a memory stream.
+bool encodedBytes(IStream* memory, std::vector<unsigned char>& bytes) {
+  STATSTG about{};
+  HGLOBAL global = nullptr;
+  if (FAILED(memory->Stat(&about, STATFLAG_NONAME)) ||
+      FAILED(GetHGlobalFromStream(memory, &global)))
+    return false;
+  const auto size = static_cast<std::size_t>(about.cbSize.QuadPart);
+  if (size > GlobalSize(global)) return false;
+  const void* data = GlobalLock(global);
+  if (data == nullptr) return false;
+  const auto* first = static_cast<const unsigned char*>(data);
+  bytes.assign(first, first + size);
+  GlobalUnlock(global);
+  return true;
+}
+
 }  // namespace
 
 bool writePicturePng(const Picture& picture, const std::filesystem::path& file,
@@ -68,6 +85,8 @@ bool writePicturePng(const Picture& picture, const std::filesystem::path& file,
     rows.push_back(greenOf(c));
     rows.push_back(redOf(c));
   }
+  // Encoded in memory first, so that the file is written whole or not at all.
+  Com<IStream> memory;
   Com<IWICImagingFactory> factory;
   Com<IWICStream> stream;
   Com<IWICBitmapEncoder> encoder;
@@ -78,8 +97,9 @@ bool writePicturePng(const Picture& picture, const std::filesystem::path& file,
       SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                  IID_IWICImagingFactory,
                                  reinterpret_cast<void**>(factory.out()))) &&
+      SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, memory.out())) &&
       SUCCEEDED(factory->CreateStream(stream.out())) &&
-      SUCCEEDED(stream->InitializeFromFilename(file.c_str(), GENERIC_WRITE)) &&
+      SUCCEEDED(stream->InitializeFromIStream(memory.get())) &&
       SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.out())) &&
       SUCCEEDED(encoder->Initialize(stream.get(), WICBitmapEncoderNoCache)) &&
       SUCCEEDED(encoder->CreateNewFrame(frame.out(), properties.out())) &&
@@ -88,11 +108,12 @@ bool writePicturePng(const Picture& picture, const std::filesystem::path& file,
       SUCCEEDED(
           frame->WritePixels(height, width * 3, static_cast<UINT>(rows.size()), rows.data())) &&
       SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
-  if (!written) {
-    error = "cannot write " + file.string() + " as PNG";
+  std::vector<unsigned char> encoded;
+  if (!written || !encodedBytes(memory.get(), encoded)) {
+    error = "cannot encode the picture as PNG";
     return false;
   }
-  return true;
+  return writeEncodedFile(file, encoded, error);
 }
 
 }  // namespace zorvanel::toolkit

@@ -6,9 +6,13 @@
 # three passes in endless cycle into a CSV file and a plot. A phasor source placed through
 # the dialog by examples/phasor.ui follows. Says where the files are.
 # Usage: tools/demo.sh [language]   (a code or a Windows language number: en 9, fr 12, ...)
+#        tools/demo.sh --live [language]   the editor opens for you on the X display of
+#        DISPLAY instead of the scripts: the waveform you validate is shown and simulated.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+live=0
+if [ "${1:-}" = --live ]; then live=1; shift; fi
 language=${1:-en}
 tools/setup.sh
 echo "== building (cmake --preset linux)"
@@ -20,6 +24,17 @@ out="$root/build/demo"
 rm -rf "$out"
 mkdir -p "$out"
 cd "$out"
+
+if [ $live = 1 ]; then
+  echo "== the waveform editor, for you: build a waveform, then validate it (closing it"
+  echo "   by its close box, Escape or Cancel writes nothing)"
+  "$tool" edit --lang "$language" --out live.zone
+  "$tool" info live.zone --lang "$language"
+  "$tool" simulate live.zone --t-end 6 --step 1e-3 --csv live.csv --png live.png
+  echo
+  echo "== files in $out: live.zone (your source), live.csv and live.png (its current)"
+  exit 0
+fi
 
 echo "== what a host sees of the module"
 "$root/build/linux/tools/zorvanel-demo" "$(case $language in fr) echo 12 ;; en) echo 9 ;; *) echo "$language" ;; esac)"

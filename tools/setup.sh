@@ -4,7 +4,13 @@ set -euo pipefail
 packages=(cmake make g++ clang googletest libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
           clang-format g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine64
           libpng-dev libcairo2-dev pkgconf fonts-dejavu-core dpkg-dev
-          libx11-dev xvfb xdotool imagemagick ngspice libngspice0-dev libclang-rt-dev)
+          libx11-dev xvfb xdotool imagemagick ngspice libngspice0-dev libclang-rt-dev
+          # The host kit: Free Pascal, with the sources of its Win64 units.
+          fp-compiler fp-units-rtl fpc-source
+          # The windows' texts on Linux: Pango on Cairo (its headers, the libraries loaded at
+          # run time) and fonts for every script of the 13 languages (CJK, Devanagari, Arabic,
+          # Hebrew among them).
+          libpango1.0-dev libpangocairo-1.0-0 fonts-noto-core fonts-noto-cjk)
 # The benchmark's instruction counts (tools/bench.sh).
 packages+=(valgrind)
 missing=()

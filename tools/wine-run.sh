@@ -15,6 +15,8 @@ if [ "${1:-}" = "--start-server" ]; then
   # or whoever reads it (CTest) waits for them.
   "$server" -p </dev/null >/dev/null 2>&1 || true  # already running: fine
   "$loader" cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
+  # Every language's script in the windows' texts (their fit is measured under Wine).
+  "$(dirname "$0")/wine-fonts.sh" "$loader" || true
   exit 0
 fi
 if [ "${1:-}" = "--stop-server" ]; then

@@ -12,7 +12,7 @@
 namespace zorvanel::waveform {
 
 // The missing value: an undefined formula value, and an empty column of a point curve.
-inline constexpr double kMissingValue = 10000.0;
+inline constexpr double kMissingValue = ZV_MISSING_VALUE;
 
 namespace detail {
 [[nodiscard]] Outcome evaluateSegment(std::int32_t r1, std::int32_t r2, std::int32_t r3,

@@ -6,8 +6,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string_view>
+
+#include "zorvanel/zorvanel.h"
 
 namespace zorvanel::waveform {
 
@@ -82,5 +85,19 @@ inline constexpr std::span<const AmplitudeScale, 15> kAmplitudeScales{detail::kA
 [[nodiscard]] constexpr double timeScaleSeconds(std::int32_t index) noexcept {
   return timeScaleOrFirst(index).secondsPerDivision;
 }
+
+// Hosts get the same seconds per division from the public header (ZV_TIME_SCALE_SECONDS),
+// to know how long a pass lasts: the two tables stay one.
+namespace detail {
+constexpr bool timeScalesAsInHeader() {
+  constexpr double header[] = {ZV_TIME_SCALE_SECONDS};
+  if (std::size(header) != kTimeScaleTable.size() || ZV_TIME_SCALE_COUNT != std::size(header))
+    return false;
+  for (std::size_t i = 0; i < std::size(header); ++i)
+    if (header[i] != kTimeScaleTable[i].secondsPerDivision) return false;
+  return kAmplitudeScaleTable.size() == ZV_AMPLITUDE_SCALE_COUNT;
+}
+}  // namespace detail
+static_assert(detail::timeScalesAsInHeader(), "the header's scale table differs from ours");
 
 }  // namespace zorvanel::waveform

@@ -72,7 +72,7 @@ std::uint8_t MakeCompo(ZvWindow appWindow, std::uint16_t index, AComposant** com
       });
 }
 
-std::uint8_t ChangeCompo(ZvWindow appWindow, std::uint16_t index, std::uint16_t,
+std::uint8_t ChangeCompo(ZvWindow appWindow, std::uint16_t index, std::intptr_t,
                          AComposant** components, TabLibDll** libraries, double** parameters,
                          std::uint16_t language) {
   return editingCall(appWindow, language, components, index,

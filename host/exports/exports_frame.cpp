@@ -36,6 +36,7 @@ void PElectro(ZvWindow appWindow, ZvWindow hostWindow, std::uint16_t language,
               TabLibDll** libraries) {
   guarded([&] {
     platform::LockHold hold(platform::libraryLock());
+    const platform::FloatingPointScope fp;
     LibraryState& state = libraryState();
     const LibraryTable table(libraries);
     // The scan ends at the first empty entry, or at the table's end.
@@ -58,6 +59,7 @@ void Identity(std::uint8_t* title, std::int32_t titleCapacity, std::uint8_t* aut
               std::uint8_t* webAddress, std::int32_t webAddressCapacity, std::uint8_t* moduleName,
               std::int32_t moduleNameCapacity) {
   guarded([&] {
+    const platform::FloatingPointScope fp;
     writeIdentity(title, titleCapacity, identity::kTitle);
     writeIdentity(author, authorCapacity, identity::kAuthor);
     writeIdentity(version, versionCapacity, identity::kVersion);
@@ -67,7 +69,7 @@ void Identity(std::uint8_t* title, std::int32_t titleCapacity, std::uint8_t* aut
 }
 
 std::uint16_t GetTypOp(void) {
-  return 388;
+  return ZV_OPERATION_TYPE;
 }
 
 std::int32_t AreaCompo(std::intptr_t, std::intptr_t, std::intptr_t, std::intptr_t) {
@@ -75,11 +77,13 @@ std::int32_t AreaCompo(std::intptr_t, std::intptr_t, std::intptr_t, std::intptr_
 }
 
 std::int32_t RInCompo(std::intptr_t, std::intptr_t, std::intptr_t, std::intptr_t) {
-  return 2;
+  return ZV_RIN_COMPO;
 }
 
 std::uint8_t TypeCompoVisual(const AComposant*, TVisualDescriptor* visual, double** parameters) {
   return guarded<std::uint8_t>(0, [&]() -> std::uint8_t {
+    // The compare below reads a host value, which may be a signalling NaN.
+    const platform::FloatingPointScope fp;
     const double* powerSwitch = ParameterArray(parameters).at(ZV_PARAM_POWER_SWITCH_USE);
     if (powerSwitch == nullptr) return 0;
     if (*powerSwitch == 2.0) return 0;
@@ -93,7 +97,7 @@ std::uint8_t TypeCompoVisual(const AComposant*, TVisualDescriptor* visual, doubl
     copyToHost(visual->VisCaption, static_cast<std::int32_t>(std::size(visual->VisCaption)),
                text(TextId::kHertz));
     visual->VisFlag2 = 1;
-    return 3;
+    return ZV_VISUAL_FILLED;
   });
 }
 
@@ -112,35 +116,43 @@ void PointCompo(AComposant* compo) {
 
 void DonneCompo(ZvBitmap* bitmap, AComposant* compo, std::uint8_t withTerminals) {
   guarded([&] {
+    // The system's image loading raises status flags of its own.
+    const platform::FloatingPointScope fp;
     loadBitmapInto(bitmap);
     if (withTerminals != 0) PointCompo(compo);
   });
 }
 
-void ImagCompo(std::int32_t, ZvBitmap* bitmap, std::uint16_t) {
-  guarded([&] { loadBitmapInto(bitmap); });
+void ImagCompo(std::intptr_t, ZvBitmap* bitmap, std::intptr_t) {
+  guarded([&] {
+    const platform::FloatingPointScope fp;
+    loadBitmapInto(bitmap);
+  });
 }
 
 void SupImage(ZvBitmap* bitmap) {
   guarded([&] {
     platform::LockHold hold(platform::libraryLock());
+    const platform::FloatingPointScope fp;
     if (bitmap == nullptr) return;
     platform::deleteBitmap(*bitmap);
     *bitmap = nullptr;
   });
 }
 
-void GetCompo(zv_char16* dest, std::int32_t capacity, std::uint16_t language, std::uint16_t) {
+void GetCompo(zv_char16* dest, std::int32_t capacity, std::uint16_t language, std::intptr_t) {
   guarded([&] {
     platform::LockHold hold(platform::libraryLock());
+    const platform::FloatingPointScope fp;
     libraryState().storeLanguage(language);
     copyToHost(dest, capacity, text(TextId::kComponentName));
   });
 }
 
-void CtlValCompo(std::intptr_t, std::int32_t, std::int32_t, std::uint16_t language) {
+void CtlValCompo(std::intptr_t, std::intptr_t, std::intptr_t, std::uint16_t language) {
   guarded([&] {
     platform::LockHold hold(platform::libraryLock());
+    const platform::FloatingPointScope fp;
     libraryState().storeLanguage(language);
   });
 }

@@ -92,6 +92,7 @@ std::uint8_t PrintCompo(std::intptr_t, zv_char16* dest, std::int32_t capacity, s
                         std::uint16_t language, std::intptr_t, std::uint64_t* printAux1,
                         double* printAux2, std::uint8_t* printEnd) {
   return guarded<std::uint8_t>(0, [&]() -> std::uint8_t {
+    const platform::FloatingPointScope fp;
     libraryState().storeLanguage(language);
     NumberWorkBuffer name;
     GetCompo(name.data(), NumberWorkBuffer::kCapacity, language, 0);

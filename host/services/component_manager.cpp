@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "waveform/fault_check.hpp"
+#include "zorvanel/zorvanel.h"
 
 namespace zorvanel {
 
@@ -14,7 +15,7 @@ constexpr std::u16string_view kManagerLibraryName = u"wendralux.dll";
 // The Operat bit the manager walk counts.
 constexpr std::uint16_t kManagedOperationBit = 8;
 // The host's mark for a component frequency that is not set.
-constexpr double kFrequencyNotSet = 1e37;
+constexpr double kFrequencyNotSet = ZV_FREQUENCY_NOT_SET;
 // The manager switch is a 16-bit number.
 constexpr double kSwitchLimit = 65536.0;
 

@@ -13,7 +13,7 @@ namespace zorvanel {
 namespace {
 
 // Operation numbers and record indices are 16-bit: this one cannot be advanced.
-constexpr std::uint16_t kLastNumber = 65535;
+constexpr std::uint16_t kLastNumber = ZV_COUNTER_LIMIT;
 
 constexpr std::uint16_t kRoleSource = 0;
 constexpr std::uint16_t kRoleResistance = 2;
@@ -198,7 +198,7 @@ void calOpera(platform::FloatingPointScope& fp, const CalOperaCall& call) noexce
   if (!findSource(call.operations, call.components, call.operationIndex).found()) return;
 
   // Keeps the host's windows responsive during a long simulation, on every call.
-  fp.callOut([] { platform::processPendingMessages(); });
+  if constexpr (platform::kHasMessagePump) fp.callOut([] { platform::processPendingMessages(); });
 
   // A message handler may have re-entered the library, edited the zone or reallocated the
   // host's arrays.

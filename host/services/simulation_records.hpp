@@ -17,7 +17,7 @@
 namespace zorvanel {
 
 // Element code of a plain resistance of OVal[0] ohms, in the host's vocabulary.
-inline constexpr std::uint32_t kResistanceElementCode = 0x2E808424;
+inline constexpr std::uint32_t kResistanceElementCode = ZV_RESISTOR_CODE;
 
 // Writes the source (at recordIndex) and its internal resistance across it (at
 // recordIndex + 1), numbered counter + 1 and counter + 2; on return recordIndex names the

@@ -12,8 +12,8 @@ namespace zorvanel {
 
 // RInterdit while no window of the library is open on the component, and while the
 // window of ChangeCompo is.
-inline constexpr std::uint16_t kComponentAtRest = 384;
-inline constexpr std::uint16_t kComponentBeingEdited = 441;
+inline constexpr std::uint16_t kComponentAtRest = ZV_RINTERDIT_AT_REST;
+inline constexpr std::uint16_t kComponentBeingEdited = ZV_RINTERDIT_EDITED;
 
 // Text 360, a space, the component's type label (up to its first zero unit, at most 10
 // units) and its number in decimal, with nothing between the last two.

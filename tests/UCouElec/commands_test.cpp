@@ -36,7 +36,7 @@ void segments(TZonePar& zone, int n) {
 int whitePixels(const toolkit::Canvas& c) {
   int count = 0;
   for (int y = 0; y < c.height(); ++y)
-    for (int x = 0; x < c.width(); ++x) count += c.pixel(x, y) == toolkit::kWhite ? 1 : 0;
+    for (int x = 0; x < c.width(); ++x) count += c.pixel(x, y) == zorvanel::kWhite ? 1 : 0;
   return count;
 }
 
@@ -252,10 +252,10 @@ TEST_F(EditorCommands, TheOnOffButtonShowsItsState) {
     ASSERT_EQ(s.click("AM"), EventStatus::Done);
     EXPECT_TRUE(w.AM->down);
     EXPECT_EQ(w.AM->text, text(TextId::kOn));
-    EXPECT_EQ(w.AM->colour, toolkit::kLime);
+    EXPECT_EQ(w.AM->colour, zorvanel::kLime);
     ASSERT_EQ(s.click("AM"), EventStatus::Done);
     EXPECT_EQ(w.AM->text, text(TextId::kOff));
-    EXPECT_EQ(w.AM->colour, toolkit::kBlack);
+    EXPECT_EQ(w.AM->colour, zorvanel::kBlack);
     EXPECT_EQ(zone.Dfnc[ZV_DFNC_POWER], 0);  // the zone learns it on closing
     s.click("AM");
   });
@@ -343,7 +343,7 @@ TEST_F(EditorCommands, AStoreIntoAFullWaveformIsRefusedAndSaidSo) {
   run([&](ModalSession& s) {
     ASSERT_TRUE(w.Calculer->enabled);
     compute(s, u"+4,0000e+0", kTwoSeconds);
-    ASSERT_EQ(canvas().pixel(kColumn, kRow), toolkit::kWhite);
+    ASSERT_EQ(canvas().pixel(kColumn, kRow), zorvanel::kWhite);
     ASSERT_EQ(s.click("Enregistrer"), EventStatus::Done);
     EXPECT_EQ(std::memcmp(&record.PZd, &full, sizeof full), 0);  // nothing stored
     EXPECT_FALSE(w.Calculer->enabled);
@@ -351,8 +351,8 @@ TEST_F(EditorCommands, AStoreIntoAFullWaveformIsRefusedAndSaidSo) {
     EXPECT_TRUE(w.Modifier->enabled);
     EXPECT_TRUE(w.T2->enabled);
     EXPECT_EQ(w.h->text, kZero);
-    EXPECT_EQ(record.PPt[8], record.PPt[9]);                    // nothing pending
-    EXPECT_NE(canvas().pixel(kColumn, kRow), toolkit::kWhite);  // the refused segment is gone
+    EXPECT_EQ(record.PPt[8], record.PPt[9]);                     // nothing pending
+    EXPECT_NE(canvas().pixel(kColumn, kRow), zorvanel::kWhite);  // the refused segment is gone
     // Taking back the 30th segment makes room again.
     ASSERT_EQ(s.click("Modifier"), EventStatus::Done);
     EXPECT_TRUE(w.Calculer->enabled);
@@ -400,7 +400,7 @@ TEST_F(EditorCommands, APointCurveFromItsStartToItsStore) {
     const TZonePar& z = record.PZd;
     EXPECT_EQ(z.Dpt[0], 0.0);
     EXPECT_EQ(z.Dpt[299], 0.0);
-    for (int i = 1; i < 299; ++i) ASSERT_EQ(z.Dpt[i], 10000.0) << i;
+    for (int i = 1; i < 299; ++i) ASSERT_EQ(z.Dpt[i], ZV_MISSING_VALUE) << i;
 
     // A point at column 100, 2 divisions up: 10 A at 5 A per division.
     ASSERT_EQ(s.clickAt("Image1", 130, 90), EventStatus::Done);
@@ -419,7 +419,7 @@ TEST_F(EditorCommands, APointCurveFromItsStartToItsStore) {
     EXPECT_TRUE(w.Valider->enabled);
     // No more points are taken.
     s.clickAt("Image1", 160, 60);
-    EXPECT_EQ(z.Dpt[130], 10000.0);
+    EXPECT_EQ(z.Dpt[130], ZV_MISSING_VALUE);
     ASSERT_EQ(s.click("Valider"), EventStatus::Done);
   });
   EXPECT_TRUE(record.QuitValid);
@@ -459,8 +459,8 @@ TEST_F(EditorCommands, ValidationWritesTheZoneAndTheComponentRecord) {
   EXPECT_EQ(zone.Dfnc[ZV_DFNC_POWER], 1);  // written by the close that follows
   EXPECT_EQ(zone.ResInt, 47.5);
   const AComposant& component = components[0];
-  EXPECT_EQ(component.RNbBorn, 2);
-  EXPECT_EQ(component.RLgPtr, 2976);
+  EXPECT_EQ(component.RNbBorn, ZV_TERMINAL_COUNT);
+  EXPECT_EQ(component.RLgPtr, ZV_ZONE_SIZE);
   EXPECT_EQ(component.RPtr, reinterpret_cast<std::uintptr_t>(&zone));
   (void)w;
 }

@@ -25,7 +25,7 @@
 namespace zorvanel::editor::test {
 
 using namespace zorvanel::testhost;
-using toolkit::Colour;
+using zorvanel::Colour;
 
 inline constexpr std::uint16_t kFrench = 12;
 
@@ -108,7 +108,7 @@ class EditorWindow : public ::testing::Test {
   // the editor strokes it: from the time axis to column 0, then point to point.
   static toolkit::Canvas pointCurveThrough(int column, int row) {
     toolkit::Canvas expected = freshScreen();
-    expected.pen.colour = toolkit::kWhite;
+    expected.pen.colour = zorvanel::kWhite;
     expected.moveTo(30, 150);
     expected.lineTo(30, 150);
     expected.moveTo(30, 150);

@@ -41,7 +41,7 @@ TZonePar sineWith(int coefficient, double value) {
 
 TZonePar pointCurveWith(double value) {
   TZonePar zone{};
-  std::fill(std::begin(zone.Dpt), std::end(zone.Dpt), 10000.0);
+  std::fill(std::begin(zone.Dpt), std::end(zone.Dpt), ZV_MISSING_VALUE);
   zone.Dpt[50] = value;
   zone.Dpt[51] = 1.0;
   zone.Dpt[200] = -value;

@@ -53,7 +53,7 @@ void twoSegments(TZonePar& zone) {
 }
 
 void pointCurve(TZonePar& zone) {
-  std::fill(std::begin(zone.Dpt), std::end(zone.Dpt), 10000.0);
+  std::fill(std::begin(zone.Dpt), std::end(zone.Dpt), ZV_MISSING_VALUE);
   zone.Dpt[100] = 2.5;
   zone.Ipt = 300;
   zone.Dfnc[ZV_DFNC_KIND] = 1;
@@ -138,7 +138,7 @@ TEST_F(EditorWindow, CreateModeStartsEmptyWhateverTheZoneHeld) {
   EXPECT_EQ(record.PZd.Ipt, 0);
   EXPECT_EQ(record.PZd.Ifnc, 0);
   EXPECT_EQ(record.PZd.Dpt[7], 1.0);  // copied, neither shown nor used
-  EXPECT_EQ(components[0].RNbBorn, 2);
+  EXPECT_EQ(components[0].RNbBorn, ZV_TERMINAL_COUNT);
   EXPECT_EQ(w.AM->text, u"Off");
   EXPECT_EQ(w.Ri->text, u"0");
   EXPECT_FALSE(w.Cycle->checked);
@@ -209,7 +209,7 @@ TEST_F(EditorWindow, EditModeShowsTheZone) {
   EXPECT_EQ(w.CurRotaI->position, 14);
   EXPECT_EQ(w.CurRotaS->position, 5);
   EXPECT_EQ(w.AM->text, u"On");
-  EXPECT_EQ(w.AM->colour, toolkit::kLime);
+  EXPECT_EQ(w.AM->colour, zorvanel::kLime);
   EXPECT_EQ(w.Ri->text, u"0");  // 1e15 ohms: no resistance
   // Nothing pending, and the codes are those the lists show.
   EXPECT_EQ(record.PPt[8], record.PPt[9]);
@@ -218,8 +218,8 @@ TEST_F(EditorWindow, EditModeShowsTheZone) {
   EXPECT_EQ(record.J2, 0);
   EXPECT_EQ(record.J3, 0);
   // Both segments drawn: 1 A on row 120 over the first half, -1 A on row 180 after.
-  EXPECT_EQ(canvas().pixel(100, 120), toolkit::kWhite);
-  EXPECT_EQ(canvas().pixel(250, 180), toolkit::kWhite);
+  EXPECT_EQ(canvas().pixel(100, 120), zorvanel::kWhite);
+  EXPECT_EQ(canvas().pixel(250, 180), zorvanel::kWhite);
   EXPECT_EQ(w.XDt->text,
             withSeparator(u"10,00e-01"));  // 10 divisions of 0.1 s: the last point drawn
 }
@@ -282,8 +282,8 @@ TEST_F(EditorWindow, APointCurveOpensWithItsEndsAtZeroAndItsGapsBridged) {
   open(true);
   EXPECT_EQ(record.PZd.Dpt[0], 0.0);
   EXPECT_EQ(record.PZd.Dpt[299], 0.0);
-  EXPECT_EQ(record.PZd.Dpt[150], 10000.0);
-  EXPECT_EQ(zone.Dpt[0], 10000.0);  // only the working copy changes
+  EXPECT_EQ(record.PZd.Dpt[150], ZV_MISSING_VALUE);
+  EXPECT_EQ(zone.Dpt[0], ZV_MISSING_VALUE);  // only the working copy changes
   EXPECT_EQ(canvas().picture.pixels, pointCurveThrough(130, 135).picture.pixels);
   EXPECT_TRUE(editor->AM->down);
 }
@@ -295,7 +295,7 @@ TEST_F(EditorWindow, APowerSwitchOutOfUseCannotBeUsed) {
     TFenCouElec& w = open(true);
     EXPECT_FALSE(w.AM->enabled) << power;
     EXPECT_EQ(w.AM->down, power == 1);
-    EXPECT_EQ(w.AM->colour, toolkit::kBlack) << power;
+    EXPECT_EQ(w.AM->colour, zorvanel::kBlack) << power;
     editor.reset();
   }
 }
@@ -334,7 +334,7 @@ TEST_F(EditorWindow, ClosingWritesThePowerSwitchAndTellsTheHost) {
   // The button opens from the zone and is clicked once: its new state reaches the zone.
   for (const int before : {0, 1}) {
     zone.Dfnc[ZV_DFNC_POWER] = before;
-    components[0].RInterdit = 441;
+    components[0].RInterdit = ZV_RINTERDIT_EDITED;
     window.clear();
     open(true);
     run([&](toolkit::ModalSession& s) {
@@ -343,7 +343,7 @@ TEST_F(EditorWindow, ClosingWritesThePowerSwitchAndTellsTheHost) {
       EXPECT_EQ(s.closeBox(), toolkit::EventStatus::Done);
     });
     EXPECT_EQ(zone.Dfnc[ZV_DFNC_POWER], 1 - before);
-    EXPECT_EQ(components[0].RInterdit, 384);
+    EXPECT_EQ(components[0].RInterdit, ZV_RINTERDIT_AT_REST);
     ASSERT_EQ(window.messages().size(), 1u);
     EXPECT_EQ(window.messages()[0].id, static_cast<std::uint32_t>(ZV_MSG_NOTICE));
     EXPECT_EQ(window.messages()[0].wParam, static_cast<std::uintptr_t>(ZV_NOTICE_WPARAM));
@@ -431,7 +431,7 @@ TEST_F(EditorWindow, MakeCompoInTimeDomainModeOpensTheEditorInCreateMode) {
   screen->expectModal([&](toolkit::ModalSession& s) {
     EXPECT_EQ(s.form().className, "TFenCouElec");
     EXPECT_FALSE(s.find<toolkit::Button>("Valider")->enabled);
-    EXPECT_EQ(components[0].RNbBorn, 2);
+    EXPECT_EQ(components[0].RNbBorn, ZV_TERMINAL_COUNT);
     EXPECT_EQ(s.click("AM"), toolkit::EventStatus::Done);
   });
   EXPECT_EQ(MakeCompo(window.handle(), 0, components.variable(), libraries.variable(),
@@ -440,7 +440,7 @@ TEST_F(EditorWindow, MakeCompoInTimeDomainModeOpensTheEditorInCreateMode) {
   EXPECT_EQ(screen->pendingSessions(), 0u);
   EXPECT_EQ(zone.Dfnc[ZV_DFNC_POWER], 1);  // the close wrote the On/Off state
   EXPECT_EQ(components[0].RPtr, 0u);
-  EXPECT_EQ(components[0].RInterdit, 384);
+  EXPECT_EQ(components[0].RInterdit, ZV_RINTERDIT_AT_REST);
   EXPECT_EQ(noticesOf(window), (std::vector<std::pair<std::uintptr_t, std::intptr_t>>{{27, 1}}));
 }
 
@@ -450,13 +450,13 @@ TEST_F(EditorWindow, ChangeCompoOpensTheEditorInEditModeOnTheLinkedZone) {
   screen->expectModal([&](toolkit::ModalSession& s) {
     EXPECT_TRUE(s.find<toolkit::Button>("Valider")->enabled);
     EXPECT_TRUE(s.find<toolkit::Button>("Modifier")->enabled);
-    EXPECT_EQ(components[0].RInterdit, 441);
+    EXPECT_EQ(components[0].RInterdit, ZV_RINTERDIT_EDITED);
   });
   EXPECT_EQ(ChangeCompo(window.handle(), 0, 0, components.variable(), libraries.variable(),
                         parameters.variable(), kFrench),
             0);
   EXPECT_EQ(screen->pendingSessions(), 0u);
-  EXPECT_EQ(components[0].RInterdit, 384);
+  EXPECT_EQ(components[0].RInterdit, ZV_RINTERDIT_AT_REST);
   EXPECT_EQ(noticesOf(window),
             (std::vector<std::pair<std::uintptr_t, std::intptr_t>>{{27, 0}, {27, 1}}));
 }

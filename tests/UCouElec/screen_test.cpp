@@ -8,11 +8,11 @@
 namespace zorvanel::editor::test {
 namespace {
 
-using toolkit::kBlack;
-using toolkit::kWhite;
+using zorvanel::kBlack;
+using zorvanel::kWhite;
 
-constexpr Colour kScreenGrey = toolkit::rgb(128, 128, 128);
-constexpr Colour kAxisGreen = toolkit::rgb(0, 255, 0);
+constexpr Colour kScreenGrey = zorvanel::rgb(128, 128, 128);
+constexpr Colour kAxisGreen = zorvanel::rgb(0, 255, 0);
 
 // The oscilloscope picture as it is described: grey margins, a black drawing area
 // (columns 30 to 330, rows 0 to 300) with grey grid rows, green axes and green ticks.
@@ -242,7 +242,7 @@ TEST_F(Screen, TheTimeKnobKeepsBothTimesInDivisions) {
 class PointCurveScreen : public Screen {
  protected:
   TFenCouElec& openPointCurve() {
-    std::fill(std::begin(zone.Dpt), std::end(zone.Dpt), 10000.0);
+    std::fill(std::begin(zone.Dpt), std::end(zone.Dpt), ZV_MISSING_VALUE);
     zone.Dpt[0] = 0;
     zone.Dpt[299] = 0;
     zone.Ipt = 300;

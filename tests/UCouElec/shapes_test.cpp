@@ -447,18 +447,18 @@ TEST_F(Shapes, ASquareWaveIsDrawnWithoutVerticalEdges) {
     // 1 A on row 120 over columns 30 to 180, -1 A on row 180 from column 180: each piece
     // starts a stroke of its own at its first column, and a line never sets its end.
     toolkit::Canvas expected = freshScreen();
-    expected.pen.colour = toolkit::kWhite;
+    expected.pen.colour = zorvanel::kWhite;
     expected.moveTo(30, 120);
     expected.lineTo(180, 120);
     expected.moveTo(180, 180);
     expected.lineTo(330, 180);
     EXPECT_EQ(canvas().picture.pixels, expected.picture.pixels);
-    EXPECT_EQ(canvas().pixel(30, 120), toolkit::kWhite);
-    EXPECT_EQ(canvas().pixel(179, 120), toolkit::kWhite);
-    EXPECT_EQ(canvas().pixel(180, 180), toolkit::kWhite);
-    EXPECT_EQ(canvas().pixel(329, 180), toolkit::kWhite);
-    EXPECT_EQ(canvas().pixel(180, 135), toolkit::rgb(0, 255, 0));  // the axis, no edge
-    EXPECT_EQ(canvas().pixel(100, 150), toolkit::rgb(0, 255, 0));
+    EXPECT_EQ(canvas().pixel(30, 120), zorvanel::kWhite);
+    EXPECT_EQ(canvas().pixel(179, 120), zorvanel::kWhite);
+    EXPECT_EQ(canvas().pixel(180, 180), zorvanel::kWhite);
+    EXPECT_EQ(canvas().pixel(329, 180), zorvanel::kWhite);
+    EXPECT_EQ(canvas().pixel(180, 135), zorvanel::rgb(0, 255, 0));  // the axis, no edge
+    EXPECT_EQ(canvas().pixel(100, 150), zorvanel::rgb(0, 255, 0));
     // The readouts show the last point drawn: 2 s, -1 A.
     EXPECT_EQ(editor->XDt->text, withSeparator(u"20,00e-01"));
     EXPECT_EQ(editor->YDt->text, withSeparator(u"-10,00e-01"));

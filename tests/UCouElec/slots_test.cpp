@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "UCouElec/time_text.hpp"
 #include "editor_fixture.hpp"
 #include "platform/unicode.hpp"
+#include "tests/support/file_size_limit.hpp"
 
 namespace zorvanel::editor::test {
 namespace {
@@ -96,21 +98,26 @@ TEST(SlotFile, FilesThatDoNotFitTheZoneAreRefused) {
       {"empty", [](TZonePar&) {}, 0, SlotFileFault::WrongSize},
       {"short", [](TZonePar&) {}, 2963, SlotFileFault::WrongSize},
       {"long", [](TZonePar&) {}, 2965, SlotFileFault::WrongSize},
-      {"no segment", [](TZonePar& z) { z.Ipt = z.Ifnc = 0; }, 2964, SlotFileFault::WrongCounts},
-      {"negative", [](TZonePar& z) { z.Ipt = -10; }, 2964, SlotFileFault::WrongCounts},
-      {"not in tens", [](TZonePar& z) { z.Ipt = 25; }, 2964, SlotFileFault::WrongCounts},
+      {"no segment", [](TZonePar& z) { z.Ipt = z.Ifnc = 0; }, ZV_SLOT_FILE_SIZE,
+       SlotFileFault::WrongCounts},
+      {"negative", [](TZonePar& z) { z.Ipt = -10; }, ZV_SLOT_FILE_SIZE, SlotFileFault::WrongCounts},
+      {"not in tens", [](TZonePar& z) { z.Ipt = 25; }, ZV_SLOT_FILE_SIZE,
+       SlotFileFault::WrongCounts},
       {"above 300",
        [](TZonePar& z) {
          z.Ipt = 310;
          z.Ifnc = 93;
        },
        2964, SlotFileFault::WrongCounts},
-      {"codes", [](TZonePar& z) { z.Ifnc = 8; }, 2964, SlotFileFault::WrongCounts},
-      {"point curve", [](TZonePar& z) { z.Dfnc[ZV_DFNC_KIND] = 1; }, 2964,
+      {"codes", [](TZonePar& z) { z.Ifnc = 8; }, ZV_SLOT_FILE_SIZE, SlotFileFault::WrongCounts},
+      {"point curve", [](TZonePar& z) { z.Dfnc[ZV_DFNC_KIND] = 1; }, ZV_SLOT_FILE_SIZE,
        SlotFileFault::PointCurve},
-      {"T1 after T2", [](TZonePar& z) { z.Dpt[18] = 6; }, 2964, SlotFileFault::BadTimes},
-      {"negative T1", [](TZonePar& z) { z.Dpt[8] = -0.5; }, 2964, SlotFileFault::BadTimes},
-      {"NaN T2", [nan](TZonePar& z) { z.Dpt[29] = nan; }, 2964, SlotFileFault::BadTimes},
+      {"T1 after T2", [](TZonePar& z) { z.Dpt[18] = 6; }, ZV_SLOT_FILE_SIZE,
+       SlotFileFault::BadTimes},
+      {"negative T1", [](TZonePar& z) { z.Dpt[8] = -0.5; }, ZV_SLOT_FILE_SIZE,
+       SlotFileFault::BadTimes},
+      {"NaN T2", [nan](TZonePar& z) { z.Dpt[29] = nan; }, ZV_SLOT_FILE_SIZE,
+       SlotFileFault::BadTimes},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,7 +197,7 @@ TEST_F(Slots, LoadingReplaysTheSegmentsAtTheCurrentScales) {
     EXPECT_EQ(record.IDt, 1);  // the file's scale indexes are not applied
     EXPECT_EQ(record.IDy1, 0);
     // Drawn: the second segment, -1.25 A at 5 A per division, is row 157.5 -> 158.
-    EXPECT_EQ(canvas().pixel(30 + 100, 158), toolkit::kWhite);
+    EXPECT_EQ(canvas().pixel(30 + 100, 158), zorvanel::kWhite);
     // The loaded segments are ordinary ones: the last can be taken back.
     ASSERT_EQ(s.click("Modifier"), EventStatus::Done);
     EXPECT_EQ(record.PZd.Ipt, 20);
@@ -288,7 +295,8 @@ TEST_F(Slots, APointCurveIsNotSavedAndTheUserIsTold) {
 }
 
 // A bad file loads nothing: a message box names it and says what is wrong, the working
-// copy and the window stay as they were, and the slot stays used.
+// copy and the window stay as they were, and the slot stays used. (A short file is shown
+// free at opening: SlotsAtOpening.)
 TEST_F(Slots, BadFilesAreRefusedNotReplayed) {
   struct Case {
     const char* name;
@@ -296,7 +304,6 @@ TEST_F(Slots, BadFilesAreRefusedNotReplayed) {
     TextId reason;
   };
   const Case cases[] = {
-      {"short", [](std::vector<unsigned char>& b) { b.resize(2000); }, TextId::kSlotFileWrongSize},
       {"long", [](std::vector<unsigned char>& b) { b.push_back(0); }, TextId::kSlotFileWrongSize},
       {"Ipt 310",
        [](std::vector<unsigned char>& b) {
@@ -362,19 +369,63 @@ TEST_F(Slots, AFileThatCannotBeCreatedIsReportedAndTheSlotStaysEmpty) {
 }
 
 #ifndef _WIN32
-// A file that is created but cannot be written whole is deleted: no slot holds half a
-// waveform. The slot's name leads to a device that is always full.
-TEST_F(Slots, AFailedWriteDeletesThePartialFile) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+// A link in the slot file's place is never replaced (nor written through): the slot
+// cannot be created, and the link stays as it was.
+TEST_F(Slots, ALinkInTheSlotFilesPlaceIsNeverReplaced) {
   TFenCouElec& w = openOn(threeSegments());
-  fs::create_symlink("/dev/full", slotFileName(1));
+  fs::create_symlink("elsewhere", slotFileName(1));
   run([&](ModalSession& s) { ASSERT_EQ(s.click("Utilis1"), EventStatus::Done); });
-  EXPECT_EQ(boxes(), std::vector<std::u16string>{std::u16string(text(TextId::kCannotWriteFile)) +
+  EXPECT_EQ(boxes(), std::vector<std::u16string>{std::u16string(text(TextId::kCannotCreateFile)) +
                                                  u" \"Utilis1T.fuy\"."});
   EXPECT_TRUE(empty(*w.Utilis1));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(slotFileName(1))));
+  EXPECT_TRUE(fs::is_symlink(slotFileName(1)));
+  EXPECT_FALSE(fs::exists("elsewhere"));
+}
+
+// A write cut off at any point (a full disk, here a file-size limit) leaves no slot file
+// at all, and a cut file found in its place at opening stays as it was: the slot stays
+// empty and the user is told.
+TEST_F(Slots, AWriteCutOffLeavesTheSlotAsItWas) {
+  for (const rlim_t limit : {rlim_t{0}, rlim_t{1}, rlim_t{2048}, rlim_t{2963}}) {
+    SCOPED_TRACE(limit);
+    resetRecord();
+    TFenCouElec& w = openOn(threeSegments());
+    {
+      const testsupport::FileSizeLimit limited(limit);
+      run([&](ModalSession& s) { ASSERT_EQ(s.click("Utilis1"), EventStatus::Done); });
+    }
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back(),
+              std::u16string(text(TextId::kCannotWriteFile)) + u" \"Utilis1T.fuy\".");
+    EXPECT_TRUE(empty(*w.Utilis1));
+    EXPECT_FALSE(fs::exists(slotFileName(1)));
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 0);
+    editor.reset();
+  }
 }
 #endif
+
+// A slot file found empty or cut short at opening holds no waveform: its slot shows free
+// and one message names every such file; saving into the slot then replaces it whole.
+TEST_F(Slots, EmptyOrShortFilesAtOpeningShowFreeAndTheUserIsToldOnce) {
+  const auto whole = encodeSlotFile(threeSegments());
+  writeFile(slotFileName(1), std::span(whole.data(), std::size_t{0}));
+  writeFile(slotFileName(2), whole);
+  writeFile(slotFileName(3), std::span(whole.data(), whole.size() - 1));
+  TFenCouElec& w = openOn(threeSegments());
+  EXPECT_TRUE(empty(*w.Utilis1));
+  EXPECT_TRUE(used(*w.Utilis2));
+  EXPECT_TRUE(empty(*w.Utilis3));
+  EXPECT_TRUE(empty(*w.Utilis4));
+  EXPECT_EQ(boxes(), std::vector<std::u16string>{std::u16string(text(TextId::kSlotFilesCut)) +
+                                                 u" \"Utilis1T.fuy\", \"Utilis3T.fuy\"."});
+  run([&](ModalSession& s) { ASSERT_EQ(s.click("Utilis3"), EventStatus::Done); });
+  EXPECT_TRUE(used(*w.Utilis3));
+  const std::vector<unsigned char> saved = fileBytes(slotFileName(3));
+  ASSERT_EQ(saved.size(), kSlotFileSize);
+  EXPECT_TRUE(sameSegmentData(decodeSlotFile(saved).zone, record.PZd));
+  EXPECT_EQ(boxes().size(), 1u);
+}
 
 TEST_F(Slots, ASlotSavedAtOneTimeScaleDrawsTheSamePictureAtAnother) {
   TFenCouElec& first = openOn(threeSegments());

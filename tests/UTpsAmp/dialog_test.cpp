@@ -108,7 +108,7 @@ TEST_F(Dialog, CreateModeOpensEmptyAndValidationFillsAndLinksTheZone) {
     EXPECT_EQ(textOf(s, "Valider2"), u"O&k");
     for (const char* field : {"Er", "Ea", "Efr", "Eri"}) EXPECT_EQ(textOf(s, field), u"0");
     EXPECT_FALSE(checked(s));
-    EXPECT_EQ(components[kIndex].RNbBorn, 2);
+    EXPECT_EQ(components[kIndex].RNbBorn, ZV_TERMINAL_COUNT);
     EXPECT_EQ(components[kIndex].RPtr, 0u);
 
     // The record the window was handed.
@@ -144,9 +144,9 @@ TEST_F(Dialog, CreateModeOpensEmptyAndValidationFillsAndLinksTheZone) {
 
   const AComposant& component = components[kIndex];
   EXPECT_EQ(component.RPtr, reinterpret_cast<std::uintptr_t>(&zone));
-  EXPECT_EQ(component.RLgPtr, 2976);
-  EXPECT_EQ(component.RNbBorn, 2);
-  EXPECT_EQ(component.RInterdit, 384);
+  EXPECT_EQ(component.RLgPtr, ZV_ZONE_SIZE);
+  EXPECT_EQ(component.RNbBorn, ZV_TERMINAL_COUNT);
+  EXPECT_EQ(component.RInterdit, ZV_RINTERDIT_AT_REST);
   EXPECT_EQ(notices(), (decltype(notices()){{27, 1}}));
   EXPECT_EQ(screen->formsShown(), std::vector<std::string>{"TFenTpsElec"});
 }
@@ -161,7 +161,7 @@ TEST_F(Dialog, CloseBoxInCreateModeLeavesTheZoneAndLinksNothing) {
   EXPECT_EQ(std::memcmp(&zone, &before, sizeof zone), 0);
   EXPECT_EQ(components[kIndex].RPtr, 0u);
   EXPECT_EQ(components[kIndex].RLgPtr, 0);
-  EXPECT_EQ(components[kIndex].RInterdit, 384);
+  EXPECT_EQ(components[kIndex].RInterdit, ZV_RINTERDIT_AT_REST);
   EXPECT_EQ(notices(), (decltype(notices()){{27, 1}}));
 }
 
@@ -186,12 +186,12 @@ TEST_F(Dialog, EditModeShowsTheZoneAndTheGeneratorBox) {
       EXPECT_EQ(textOf(s, "Eri"), u"100");
       EXPECT_EQ(checked(s), c.checked);
       EXPECT_TRUE(dynamic_cast<TFenTpsElec&>(s.form()).PFenUTT->CreaModif);
-      EXPECT_EQ(components[kIndex].RInterdit, 441);
+      EXPECT_EQ(components[kIndex].RInterdit, ZV_RINTERDIT_EDITED);
       EXPECT_EQ(notices(), (decltype(notices()){{27, 0}}));
     });
     EXPECT_FALSE(edit());
     EXPECT_EQ(std::memcmp(&zone, &before, sizeof zone), 0);
-    EXPECT_EQ(components[kIndex].RInterdit, 384);
+    EXPECT_EQ(components[kIndex].RInterdit, ZV_RINTERDIT_AT_REST);
     EXPECT_EQ(notices(), (decltype(notices()){{27, 0}, {27, 1}}));
   }
 }
@@ -418,12 +418,12 @@ TEST_F(Dialog, ShortParameterArrayStopsBeforeAnyWindow) {
   AComposant& component = components[kIndex];
   EXPECT_FALSE(place());
   EXPECT_EQ(textAt(component.RTypCompo, 10), u"Ins");
-  EXPECT_EQ(component.RInterdit, 384);
-  EXPECT_EQ(component.BX, 16);
+  EXPECT_EQ(component.RInterdit, ZV_RINTERDIT_AT_REST);
+  EXPECT_EQ(component.BX, ZV_SYMBOL_SIZE);
   EXPECT_TRUE(notices().empty());
 
   edit();
-  EXPECT_EQ(component.RInterdit, 441);
+  EXPECT_EQ(component.RInterdit, ZV_RINTERDIT_EDITED);
   EXPECT_EQ(notices(), (decltype(notices()){{27, 0}}));
   EXPECT_TRUE(screen->formsShown().empty());
 }

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   printf("%s %s %s (operation type %u) from %s\n", moduleName, identityText(author), versionText,
          (unsigned)operationType, path);
   if (strcmp(moduleName, "Zorvanel") != 0 || strcmp(versionText, CONSUMER_EXPECTED_VERSION) != 0 ||
-      operationType != 388) {
+      operationType != ZV_OPERATION_TYPE) {
     fprintf(stderr, "consumer: not the identity of Zorvanel %s\n", CONSUMER_EXPECTED_VERSION);
     return 1;
   }

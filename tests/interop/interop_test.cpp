@@ -3,7 +3,12 @@
 // ngspice gives the node voltages of its exported PWL; export against simulate; import
 // then export round-trips a table.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fcntl.h>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +31,16 @@ const fs::path kOut = fs::path(ZORVANEL_TEST_OUT) / "interop";
 
 int tool(const std::string& arguments) {
   return std::system(("\"" ZORVANEL_TOOL "\" " + arguments + " > /dev/null").c_str());
+}
+
+// The tool's exit code, its standard error kept in `errors`.
+int tool(const std::string& arguments, std::string& errors) {
+  const fs::path log = kOut / "stderr.txt";
+  const int status = std::system(
+      ("\"" ZORVANEL_TOOL "\" " + arguments + " > /dev/null 2> " + log.string()).c_str());
+  std::ifstream file(log);
+  errors.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 fs::path writeZone(const std::string& name, const TZonePar& zone) {
@@ -77,7 +92,7 @@ std::vector<NamedZone> zones() {
   curve.Ipt = 300;
   curve.Dfnc[ZV_DFNC_KIND] = 1;
   for (int i = 0; i < 300; ++i)
-    curve.Dpt[static_cast<std::size_t>(i)] = i % 7 == 0 ? 0.01 * (i % 5) : 10000;
+    curve.Dpt[static_cast<std::size_t>(i)] = i % 7 == 0 ? 0.01 * (i % 5) : ZV_MISSING_VALUE;
   curve.Dpt[0] = 0.02;
   list.push_back({"point_curve", writeZone("point_curve", curve)});
   return list;
@@ -269,6 +284,168 @@ TEST_F(Interop, SourceLiveInNgspiceGivesTheVoltagesOfItsExportedPwl) {
     for (const WavePoint& p : b) peak = std::max(peak, std::fabs(p.value));
     // The two runs step differently; between its points a run is read by straight lines.
     for (const WavePoint& p : a) EXPECT_NEAR(lineValue(b, p.t, 0), p.value, 1e-4 * peak);
+  }
+}
+
+// The netlist of the issue: node 10 is joined by R1 only, and ngspice's shared library
+// loops on it where the ngspice program ends at once.
+fs::path hangingNetlist() {
+  const fs::path path = kOut / "hang.cir";
+  std::ofstream(path) << "hang\nIa 0 1 dc 0 external\nR1 10 2 100\nC1 2 0 10u\n"
+                         ".tran 1e-5 0.01\n.end\n";
+  return path;
+}
+
+TEST_F(Interop, NgspiceLoopEndsAtItsTimeLimitNamingTheNodeAndItsLine) {
+  const std::string zone = (fs::path(ZORVANEL_EXAMPLES) / "triangle.zone").string();
+  std::string errors;
+  const std::string line = hangingNetlist().string() + ":3: R1 10 2 100";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(tool("ngspice " + hangingNetlist().string() + " --source a=" + zone +
+                     " --timeout 1 --csv " + (kOut / "hang.csv").string(),
+                 errors),
+            3);
+  // The limit, and the few seconds ngspice is given to stop.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_NE(errors.find("warning: node 10 has a single connection, " + line), std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("halted by the time limit"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("at " + line), std::string::npos) << errors;
+  EXPECT_FALSE(fs::exists(kOut / "hang.csv"));
+}
+
+TEST_F(Interop, NgspiceHaltsOnCtrlC) {
+  const std::string zone = (fs::path(ZORVANEL_EXAMPLES) / "triangle.zone").string();
+  const fs::path log = kOut / "interrupt.txt";
+  const int status = std::system(("\"" ZORVANEL_TOOL "\" ngspice " + hangingNetlist().string() +
+                                  " --source a=" + zone + " > /dev/null 2> " + log.string() +
+                                  " & pid=$!; sleep 1; kill -INT $pid; wait $pid")
+                                     .c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 3);
+  std::ifstream file(log);
+  const std::string errors{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  EXPECT_NE(errors.find("halted by Ctrl-C"), std::string::npos) << errors;
+}
+
+// The source live in ngspice across 1 ohm: its current is v(1). Around each jump the
+// run's straight lines give CalCompo's current 1 ns either side with breakpoints; without
+// them ngspice steps over the jump and smears it.
+TEST_F(Interop, BreakpointsLandNgspiceOnEveryJump) {
+  TZonePar square = baseZone(7, true, 1);
+  addSegment(square, 0, 0, 0, 0, 0, 1, 0, 5);
+  addSegment(square, 0, 0, 0, 0, 0, -1, 5, 10);
+  TZonePar saw = baseZone(7, true, 1);  // -1 A to 1 A over the pass, back at its end
+  addSegment(saw, 0, 0.2, -1, 1, 1, 0, 0, 10);
+  const std::vector<std::pair<std::string, TZonePar>> cases{{"square", square}, {"saw", saw}};
+  const std::unique_ptr<testhost::HostSession> host = openHost(9);
+  for (auto [name, zone] : cases) {
+    SCOPED_TRACE(name);
+    const fs::path zonePath = writeZone("jumps_" + name, zone);
+    SourceCircuit circuit(*host, zone, true, 9);
+    const fs::path netlist = kOut / ("jumps_" + name + ".cir");
+    std::ofstream(netlist)
+        << "jumps\nIa 0 1 dc 0 external\nR1 1 0 1\n.tran 1e-5 0.03 0 2e-6\n.end\n";
+    for (const bool breakpoints : {true, false}) {
+      SCOPED_TRACE(breakpoints ? "breakpoints" : "none");
+      const fs::path csv = kOut / ("jumps_" + name + (breakpoints ? "_on" : "_off") + ".csv");
+      ASSERT_EQ(tool("ngspice " + netlist.string() + " --source a=" + zonePath.string() +
+                     (breakpoints ? "" : " --no-breakpoints") + " --csv " + csv.string()),
+                0);
+      const std::vector<WavePoint> run = readCsv(csv);
+      const std::vector<double> jumps = name == "square"
+                                            ? std::vector<double>{5e-3, 10e-3, 15e-3, 20e-3, 25e-3}
+                                            : std::vector<double>{10e-3, 20e-3};
+      int smeared = 0;
+      for (const double jump : jumps)
+        for (const double side : {-1e-9, 1e-9}) {
+          const double t = jump + side;
+          const double expected = circuit.calCompo(t, 1e-9, 1);
+          const double got = lineValue(run, t, 0);
+          if (breakpoints) {
+            EXPECT_NEAR(got, expected, 1e-9) << "t = " << t;
+          } else if (std::fabs(got - expected) > 1e-9) {
+            ++smeared;
+          }
+        }
+      if (!breakpoints) {
+        EXPECT_GT(smeared, 0);
+      }
+    }
+  }
+}
+
+TEST_F(Interop, ExportOfTooManyPassesIsRefusedBeforeItTakesMemory) {
+  TZonePar sine = baseZone(7, true, 1);
+  addSegment(sine, ZV_FNC_SIN, 2 * 3.141592653589793 / 10, 0, 1, 2, 0, 0, 10);
+  const std::string zone = writeZone("many_passes", sine).string();
+  const std::string out = (kOut / "many_passes.csv").string();
+  // Run directly, so that the child's own peak is measured.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execl(ZORVANEL_TOOL, ZORVANEL_TOOL, "export", zone.c_str(), "--format", "csv", "--passes",
+          "100000", "--out", out.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "kilobytes";
+  EXPECT_FALSE(fs::exists(out));
+}
+
+// Each statement imported, then its zone's CalCompo current against ngspice's own source
+// of the same statement (a voltage source, so that r= and td= apply) at every time point
+// of three periods, or three passes of a form played once.
+TEST_F(Interop, ImportedSpiceStatementsFollowNgspicesOwnSource) {
+  struct Case {
+    std::string name, statement;
+    double span;  // three periods; three passes of a form played once
+  };
+  const std::vector<Case> cases{
+      {"pulse", "PULSE(0 1 1m 10u 10u 2m 5m)", 15e-3},
+      {"pulse_count", "PULSE(0 1 1m 10u 10u 1m 3m 2)", 30e-3},  // two pulses in a pass of 10 ms
+      {"sin", "SIN(0 2 50 0 0 30)", 60e-3},
+      {"exp", "EXP(0 1 0 1m 2m 1m)", 60e-3},
+      {"pwl", "PWL(0 0 1m 1 2m 1 3m -0.5 4m 0) r=0", 12e-3},
+      {"pwl_delay", "PWL(0 0 1m 1 2m 0 4m 0) td=1m r=0", 12e-3},
+  };
+  const std::unique_ptr<testhost::HostSession> host = openHost(9);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const fs::path zonePath = kOut / ("spice_" + c.name + ".zone");
+    const double span = c.span;
+    std::ostringstream step;
+    step << span / 3000;
+    // --step: ngspice reads EXP's td1 = 0 as its .tran step.
+    ASSERT_EQ(tool("import --spice \"" + c.statement + "\" --step " + step.str() + " --out " +
+                   zonePath.string()),
+              0);
+    TZonePar zone = readZoneFile(zonePath);
+    SourceCircuit circuit(*host, zone, true, 9);
+    const fs::path netlist = kOut / ("spice_" + c.name + ".cir");
+    const fs::path raw = kOut / ("spice_" + c.name + ".raw");
+    std::ofstream(netlist) << "ngspice's own source\nV1 1 0 " << c.statement << "\nR1 1 0 1\n.tran "
+                           << span / 3000 << " " << span
+                           << "\n.control\nset filetype=ascii\nrun\nwrite " << raw.string()
+                           << " v(1)\n.endc\n.end\n";
+    fs::remove(raw);
+    [[maybe_unused]] const int status =
+        std::system(("ngspice -b " + netlist.string() + " > /dev/null 2>&1").c_str());
+    const auto columns = readRaw(raw);
+    ASSERT_EQ(columns.size(), 2u);
+    ASSERT_GT(columns[0].size(), 1000u);
+    double peak = 0;
+    for (const double v : columns[1]) peak = std::max(peak, std::fabs(v));
+    for (std::size_t i = 0; i < columns[0].size(); ++i) {
+      const double t = columns[0][i];
+      EXPECT_NEAR(circuit.calCompo(t, 1e-9, 1), columns[1][i], 1e-6 * peak) << "t = " << t;
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 namespace {
 
 using namespace zorvanel::resources;
+using namespace zorvanel;
 
 const ControlDefinition* find(const WindowDefinition& window, std::string_view name) {
   for (const ControlDefinition& control : window.controls) {

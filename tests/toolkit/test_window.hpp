@@ -13,8 +13,8 @@ namespace zorvanel::toolkit::test {
 
 using resources::Alignment;
 using resources::ControlDefinition;
-using resources::kDefaultColour;
 using resources::WindowDefinition;
+using zorvanel::kDefaultColour;
 namespace kind = resources;
 
 // Picture "SCREEN": 20 by 10, black with a white pixel at (3, 2); "GLYPH": 16 by 16 grey.

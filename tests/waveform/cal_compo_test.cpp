@@ -65,7 +65,7 @@ TEST(CalCompo, CallKindsWriteTheirCellsAndArrays) {
     EXPECT_EQ(host.newValues[kEntry], c.fresh);
     EXPECT_EQ(host.keptValues[kEntry], c.kept);
     EXPECT_EQ(host.previousValues[kEntry], 0.3);
-    EXPECT_EQ(host.flags, c.flags);
+    EXPECT_EQ(*host.flags, c.flags);
     for (const std::size_t other : {0u, 1u, 3u})
       EXPECT_EQ(host.newValues[other] + host.keptValues[other] + host.previousValues[other], 3 * U);
   }
@@ -172,7 +172,7 @@ TEST(CalCompo, PointCurve) {
                    .endless()
                    .pointCurve()
                    .column(0, 0.5)
-                   .column(299, 10000.0)
+                   .column(299, ZV_MISSING_VALUE)
                    .column(150, 2.0));
   EXPECT_EQ(currentAt(host, 0.0), 0.0);
   EXPECT_EQ(currentAt(host, 150 * 0.001 / 30), 2.0);             // exactly column 150
@@ -192,7 +192,7 @@ TEST(CalCompo, ComponentManagerDrivesThePeriod) {
   };
   const Case cases[] = {
       {"manager on at 50 Hz", 50.0, 1.0, 2.5},
-      {"frequency not set", 1e37, 1.0, 5.0},
+      {"frequency not set", ZV_FREQUENCY_NOT_SET, 1.0, 5.0},
       {"manager switch 0", 50.0, 0.0, 5.0},
       {"a negative switch stops the call", 50.0, -1.0, std::nullopt},
       {"a frequency of 0 faults", 0.0, 1.0, std::nullopt},

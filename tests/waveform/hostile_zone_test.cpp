@@ -44,7 +44,7 @@ struct Hostile {
   double t = 1e-3;
   double h = 1e-6;
   std::int32_t m = 1;
-  double typeEnvCtrl = 1e37;  // not set: the manager has no say
+  double typeEnvCtrl = ZV_FREQUENCY_NOT_SET;  // not set: the manager has no say
 };
 
 // Y = g*FNC1[FNC2((a*X+b)**e) / FNC3((c*X+d)**f)]+h with value `value` at `position` of the

@@ -73,7 +73,7 @@ void expectSource(Bytes& image, std::size_t record, std::uint16_t number) {
 // The internal resistance's bytes: links carry only code, operation and terminal.
 void expectResistance(Bytes& image, std::size_t record, std::uint16_t number, double ohms) {
   const std::size_t at = record * sizeof(AOperation);
-  put<std::uint32_t>(image, at + 0, 0x2E808424);
+  put<std::uint32_t>(image, at + 0, ZV_RESISTOR_CODE);
   put<std::uint16_t>(image, at + 4, 2);
   put<std::int32_t>(image, at + 8, kComponent);
   put<std::uint32_t>(image, at + 12, 0);
@@ -134,11 +134,12 @@ TEST(InitParCompo, ChecksStopTheCallWithFalse) {
        false},
       {"no record left for the resistance", [](SetUpHost& h) { h.recordIndex = 9; }, kComponent, 9,
        1, true},
-      {"counter exhausted", [](SetUpHost& h) { h.counter = 65535; }, kComponent, 5, 65535, false},
+      {"counter exhausted", [](SetUpHost& h) { h.counter = ZV_COUNTER_LIMIT; }, kComponent, 5,
+       ZV_COUNTER_LIMIT, false},
       {"counter exhausted by the source", [](SetUpHost& h) { h.counter = 65534; }, kComponent, 5,
-       65535, true},
-      {"record index at its largest", [](SetUpHost& h) { h.recordIndex = 65535; }, kComponent,
-       65535, 1, true, 65536},
+       ZV_COUNTER_LIMIT, true},
+      {"record index at its largest", [](SetUpHost& h) { h.recordIndex = ZV_COUNTER_LIMIT; },
+       kComponent, ZV_COUNTER_LIMIT, 1, true, 65536},
       {"a null operation array", [](SetUpHost& h) { h.operationsArgument = nullptr; }, kComponent,
        5, 0, false},
       {"an operation array holding null", [](SetUpHost& h) { h.operations.makeNull(); }, kComponent,

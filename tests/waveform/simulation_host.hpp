@@ -10,23 +10,19 @@
 #include <cstring>
 #include <vector>
 
+#include "testhost/source_circuit.hpp"
 #include "testhost/test_host.hpp"
 #include "zorvanel/zorvanel.h"
 
 namespace zorvanel::test {
 
-struct SimulationExports {
-  decltype(&::InitParCompo) initParCompo;
-  decltype(&::CalCompo) calCompo;
-  decltype(&::CalOpera) calOpera;
-};
+using SimulationExports = testhost::SimulationCalls;
 
 // The exports of the built module, loaded once for the whole test program.
 inline SimulationExports loadedSimulationExports() {
   static const testhost::LoadedModule module(testhost::moduleDirectory() /
                                              testhost::moduleFileName("Zorvanel"));
-  const testhost::ZorvanelExports exports(module);
-  return {exports.InitParCompo, exports.CalCompo, exports.CalOpera};
+  return testhost::simulationCalls(testhost::ZorvanelExports(module));
 }
 
 // Bytes of host records, for comparisons of exactly what a call changed.
@@ -52,55 +48,20 @@ inline std::vector<std::size_t> differingOffsets(const Bytes& actual, const Byte
   return offsets;
 }
 
-class SimulationHost {
+// The one host simulating a source circuit (testhost/source_circuit.hpp), in plain memory,
+// with the loaded module's exports unless a test hands it others.
+class SimulationHost : public testhost::SourceCircuit<testhost::PlainMemory> {
  public:
-  static constexpr double kUntouched = -99.0;
-  static constexpr std::uint16_t kUntouchedFlags = 0xBEEF;
-  static constexpr std::uint32_t kRComposant = 0x51E0C0DE;
-  // Records: 0 for the never-validated component 1, 1 the source, 2 its resistance.
-  static constexpr std::int32_t kSourceRecord = 1;
-  static constexpr std::int32_t kResistanceRecord = 2;
-  static constexpr std::int32_t kUnvalidatedRecord = 0;
   static constexpr std::int32_t kEntry = 2;
 
   explicit SimulationHost(SimulationExports exports = loadedSimulationExports())
-      : exports_(exports) {
-    std::memset(&zone, 0, sizeof zone);
-    components[0].RComposant = kRComposant;
-    components[0].TypeEnvCtrl = 1e37;
-    testhost::linkZone(components[0], zone);
-    operations[kUnvalidatedRecord].OIndCompo = 1;
-    operations[kSourceRecord].ORole = 0;
-    operations[kSourceRecord].OIndCompo = 0;
-    operations[kResistanceRecord].ORole = 2;
-    operations[kResistanceRecord].OIndCompo = 0;
-    operations[3].ORole = 0;
-    operations[3].OIndCompo = 0;
-    parameters[ZV_PARAM_POWER_SWITCH_USE] = 0.0;
-    parameters[ZV_PARAM_MODE] = 1.0;
-    testhost::setLibraryEntry(libraries[0], "zorvanel.dll", 1);
-    for (auto* values : {&newValues, &keptValues, &previousValues})
-      for (std::size_t i = 0; i < values->size(); ++i) (*values)[i] = kUntouched;
-  }
-  SimulationHost(const SimulationHost&) = delete;
-  SimulationHost& operator=(const SimulationHost&) = delete;
+      : SourceCircuit(exports) {}
 
-  void setZone(const TZonePar& value) { zone = value; }
-
-  [[nodiscard]] const SimulationExports& exports() const { return exports_; }
+  [[nodiscard]] const SimulationExports& exports() const { return calls(); }
 
   std::uint8_t calCompo(std::uint16_t kind, double t, double h = 1e-6, std::int32_t m = 1,
                         std::int32_t operation = kSourceRecord, std::int32_t entry = kEntry) {
-    return exports_.calCompo(kind, components.variable(), operationsArgument, 0,
-                             libraries.variable(), operation, newArgument, keptArgument,
-                             cellArgument, previousArgument, entry, 0, 0, t, 0, h, 0, 0, 0, 0,
-                             flagsArgument, parametersArgument, m);
-  }
-
-  std::uint8_t calOpera(TResultOpera* result, double t, double h = 1e-6, std::int32_t m = 1,
-                        std::int32_t operation = kSourceRecord) {
-    return exports_.calOpera(components.variable(), operationsArgument, 0, 0, 0, 0, operation, 0,
-                             result, 0, m, t, 0, h, 0, parametersArgument);
+    return SourceCircuit::calCompo(kind, t, h, m, operation, entry);
   }
 
   // What CalCompo may write: the three arrays, the value cell and the flag word.
@@ -110,35 +71,14 @@ class SimulationHost {
       const Bytes part = bytesOf(values->data(), values->size());
       bytes.insert(bytes.end(), part.begin(), part.end());
     }
-    const Bytes cell = bytesOf(&valueCell);
-    const Bytes flagBytes = bytesOf(&flags);
-    bytes.insert(bytes.end(), cell.begin(), cell.end());
+    const Bytes cellBytes = bytesOf(cell.get());
+    const Bytes flagBytes = bytesOf(flags.get());
+    bytes.insert(bytes.end(), cellBytes.begin(), cellBytes.end());
     bytes.insert(bytes.end(), flagBytes.begin(), flagBytes.end());
     return bytes;
   }
 
-  TZonePar zone;
-  testhost::HostArrayBuffer<AComposant> components{2};
-  testhost::HostArrayBuffer<AOperation> operations{4};
-  testhost::HostArrayBuffer<TabLibDll> libraries{2};
-  testhost::HostArrayBuffer<double> parameters{64};
-  testhost::HostArrayBuffer<double> newValues{4};
-  testhost::HostArrayBuffer<double> keptValues{4};
-  testhost::HostArrayBuffer<double> previousValues{4};
-  double valueCell = kUntouched;
-  std::uint16_t flags = kUntouchedFlags;
-
-  // What the calls pass; a test may point them elsewhere (the same array twice, null).
-  AOperation** operationsArgument = operations.variable();
-  double** newArgument = newValues.variable();
-  double** keptArgument = keptValues.variable();
-  double** previousArgument = previousValues.variable();
-  double* cellArgument = &valueCell;
-  std::uint16_t* flagsArgument = &flags;
-  double** parametersArgument = parameters.variable();
-
- private:
-  SimulationExports exports_;
+  double& valueCell = *cell;
 };
 
 // Bit for bit, so that -0 and 0 differ.

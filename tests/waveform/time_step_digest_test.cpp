@@ -134,7 +134,8 @@ void fillZone(Random& random, TZonePar& zone) {
       random.percent(80) ? static_cast<double>(random.between(1, 100000)) : coefficient(random);
 
   if (zone.Dfnc[ZV_DFNC_KIND] == 1) {
-    for (double& column : zone.Dpt) column = random.percent(75) ? 10000.0 : coefficient(random);
+    for (double& column : zone.Dpt)
+      column = random.percent(75) ? ZV_MISSING_VALUE : coefficient(random);
     zone.Ipt = 300;
     return;
   }

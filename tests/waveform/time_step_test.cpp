@@ -133,7 +133,8 @@ TEST(SourceValue, LastSampleOfASinglePassFallsBackToTheStart) {
 
 TEST(SourceValue, PointCurveIsTakenForAnyNonZeroKind) {
   for (const std::int32_t kind : {1, 5, -1}) {
-    TZonePar zone = ZoneBuilder().timeScale(7).pointCurve().column(0, 0.5).column(299, 10000.0);
+    TZonePar zone =
+        ZoneBuilder().timeScale(7).pointCurve().column(0, 0.5).column(299, ZV_MISSING_VALUE);
     zone.Dfnc[ZV_DFNC_KIND] = kind;
     EXPECT_NEAR(*valueAt(zone, 0.005), 0.25, 1e-12) << kind;
   }

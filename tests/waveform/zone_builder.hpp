@@ -55,7 +55,7 @@ class ZoneBuilder {
   ZoneBuilder& pointCurve() {
     zone_.Dfnc[ZV_DFNC_KIND] = 1;
     zone_.Ipt = 300;
-    for (double& value : zone_.Dpt) value = 10000.0;
+    for (double& value : zone_.Dpt) value = ZV_MISSING_VALUE;
     zone_.Dpt[0] = 0.0;
     zone_.Dpt[299] = 0.0;
     return *this;

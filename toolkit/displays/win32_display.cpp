@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "toolkit/dial_geometry.hpp"
+#include "toolkit/displays/text_gdi.hpp"
 #include "toolkit/form.hpp"
 
 namespace zorvanel::toolkit {
@@ -19,7 +20,6 @@ namespace zorvanel::toolkit {
 namespace {
 
 constexpr wchar_t kPaintedClass[] = L"ZorvanelPainted";
-constexpr int kFontPoints = 8;
 constexpr Colour kDisabledText = rgb(128, 128, 128);
 // How far a drop-down list opens below its field.
 constexpr int kListExtent = 200;
@@ -91,6 +91,11 @@ struct NativeControl {
   bool usable = true;
   std::vector<std::u16string> items;
   std::vector<Colour> pixels;
+  // The font and text fitted to the control's text (text_gdi.hpp), and what they fit.
+  HFONT font = nullptr;
+  std::u16string fittedFrom;
+  std::vector<std::u16string> fittedItems;
+  std::u16string shown;
 };
 
 class FormWindow;
@@ -108,7 +113,6 @@ class FormWindow {
     // The owner comes back before the window goes, so that activation returns to it.
     if (owner_ != nullptr && ownerWasEnabled_) EnableWindow(owner_, TRUE);
     if (window_ != nullptr) DestroyWindow(window_);
-    if (font_ != nullptr) DeleteObject(font_);
     for (auto& [colour, brush] : brushes_) DeleteObject(brush);
     auto& open = openWindows();
     open.erase(std::remove(open.begin(), open.end(), this), open.end());
@@ -358,14 +362,9 @@ class FormWindow {
     return at->second;
   }
 
-  void createFont() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen != nullptr) ReleaseDC(nullptr, screen);
-    font_ = CreateFontW(-MulDiv(kFontPoints, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                        DEFAULT_PITCH | FF_DONTCARE, L"MS Shell Dlg");
-  }
+  // The dialog font at 8 points (text_gdi.hpp); a control whose text it does not fit gets
+  // a smaller one when its text is shown.
+  void createFont() { font_ = fonts_.at(fonts_.fullHeight()); }
 
   void createControls() {
     const std::vector<Control*> all = form_.controls();
@@ -471,6 +470,15 @@ class FormWindow {
     if (message.hwnd != window_ && !IsChild(window_, message.hwnd)) return false;
     if (message.message == WM_KEYDOWN && message.wParam == VK_F1) {
       deliver(KeyPressed{Key::Help});
+      return true;
+    }
+    if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
+      // As the close box (nothing validated); an open list closes first.
+      const NativeControl* focus = of(GetFocus());
+      if (focus != nullptr && focus->control->kind == ControlKind::ComboBox &&
+          SendMessageW(focus->window, CB_GETDROPPEDSTATE, 0, 0) != 0)
+        return false;
+      deliver(CloseBoxPressed{});
       return true;
     }
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
@@ -671,14 +679,41 @@ class FormWindow {
         default:
           break;
       }
+      const std::u16string& shownText = fitted(n);
       if (c.kind != ControlKind::ComboBox && c.kind != ControlKind::Image &&
-          c.kind != ControlKind::Dial && windowText(n.window) != c.text) {
-        SetWindowTextW(n.window, wide(c.text).c_str());
+          c.kind != ControlKind::Dial && windowText(n.window) != shownText) {
+        SetWindowTextW(n.window, wide(shownText).c_str());
         repaint = true;
       }
       if (repaint) InvalidateRect(n.window, nullptr, TRUE);
     }
     mirroring_ = false;
+  }
+
+  // The text the control shows, in the font that fits it: made again when the model's
+  // text (or a list's items) changed.
+  const std::u16string& fitted(NativeControl& n) {
+    const Control& c = *n.control;
+    if (c.kind == ControlKind::Dial || c.kind == ControlKind::Image) return n.shown;  // no text
+    const bool isList = c.kind == ControlKind::ComboBox;
+    const auto& items = isList ? static_cast<const ComboBox&>(c).items : n.fittedItems;
+    if (n.font != nullptr && n.fittedFrom == c.text && n.fittedItems == items) return n.shown;
+    GdiFit fit = fitGdiText(c, c.text, fonts_);
+    // A list's font is the one its widest item fits.
+    for (const std::u16string& item : isList ? items : std::vector<std::u16string>{})
+      if (GdiFit itemFit = fitGdiText(c, item, fonts_); itemFit.height < fit.height)
+        fit.height = itemFit.height;
+    n.fittedFrom = c.text;
+    n.fittedItems = items;
+    n.shown = c.kind == ControlKind::Edit || c.kind == ControlKind::MaskEdit ? c.text : fit.shown;
+    if (HFONT font = fonts_.at(fit.height); font != n.font) {
+      n.font = font;
+      SendMessageW(n.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+      if (c.kind == ControlKind::Edit || c.kind == ControlKind::MaskEdit)
+        SendMessageW(n.window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                     MAKELPARAM(kEditMargin, kEditMargin));
+    }
+    return n.shown;
   }
 
   void paint(HWND window, const Control& c, HDC dc) {
@@ -763,16 +798,16 @@ class FormWindow {
               SetPixelV(item.hDC, left + x, top + y, native(p));
       }
     } else {
-      const std::wstring caption = wide(c.text);
+      // One line, in the font fitted to it (text_gdi.hpp).
+      const std::wstring caption = wide(n->shown);
+      const HGDIOBJ oldFont = n->font != nullptr ? SelectObject(item.hDC, n->font) : nullptr;
       SetBkMode(item.hDC, TRANSPARENT);
       SetTextColor(item.hDC, native(c.usable() ? c.fontColour : kDisabledText));
       RECT box = r;
-      InflateRect(&box, -3, -3);
-      RECT measured = box;
-      DrawTextW(item.hDC, caption.c_str(), -1, &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
-      const int offset = ((box.bottom - box.top) - (measured.bottom - measured.top)) / 2;
-      OffsetRect(&box, shift, std::max(offset, 0) + shift);
-      DrawTextW(item.hDC, caption.c_str(), -1, &box, DT_CENTER | DT_WORDBREAK);
+      InflateRect(&box, -4, -3);
+      OffsetRect(&box, shift, shift);
+      DrawTextW(item.hDC, caption.c_str(), -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      if (oldFont != nullptr) SelectObject(item.hDC, oldFont);
     }
     if ((item.itemState & ODS_FOCUS) != 0) {
       InflateRect(&r, -4, -4);
@@ -784,6 +819,7 @@ class FormWindow {
   HWND window_ = nullptr;
   HWND owner_ = nullptr;
   bool ownerWasEnabled_ = false;
+  DialogFonts fonts_;  // before the controls that use them, freed after the window
   HFONT font_ = nullptr;
   std::vector<NativeControl> controls_;
   std::map<Colour, HBRUSH> brushes_;

@@ -1,6 +1,7 @@
 // Whole windows drawn with Cairo, for PNG files and the live X11 window: every control
 // drawn plainly, as a picture of what the form holds (the focused control with a dotted
-// frame) rather than a copy of any platform's look. Texts use the DejaVu Sans font.
+// frame) rather than a copy of any platform's look. Texts are laid out by Pango, shrunk or
+// cut to fit their controls (text_pango.hpp).
 //
 // Cairo is loaded when the first window picture is asked for, never with the module: a
 // host without it still loads us, and its pixel library (pixman), which keeps state set
@@ -46,7 +47,7 @@ const CairoLibrary& cairo() {
 
 namespace {
 
-constexpr double kFontSize = 11.0;
+constexpr double kFontSize = kTextSize;
 constexpr Colour kFrame = kFrameColour;
 constexpr Colour kDisabledText = rgb(128, 128, 128);
 
@@ -79,31 +80,46 @@ std::string shownText(std::u16string_view caption) {
   return platform::toUtf8(out);
 }
 
-// Writes `text` in the box, vertically centred, aligned as asked.
+// Writes `text` in the box, vertically centred, aligned as asked (text_pango.cpp).
 void textInBox(cairo_t* cr, const std::string& utf8, double x, double y, double w, double h,
-               Alignment alignment, Colour colour) {
-  if (utf8.empty()) return;
-  cairo_text_extents_t extents;
-  cairo().text_extents(cr, utf8.c_str(), &extents);
-  double left = x + 2.0;
-  if (alignment == Alignment::Right) left = x + w - 2.0 - extents.x_advance;
-  if (alignment == Alignment::Center) left = x + (w - extents.x_advance) / 2.0;
-  cairo_font_extents_t font;
-  cairo().font_extents(cr, &font);
-  const double baseline = y + (h + font.ascent - font.descent) / 2.0;
-  cairo().save(cr);
-  cairo().rectangle(cr, x, y, w, h);
-  cairo().clip(cr);
-  setColour(cr, colour);
-  cairo().move_to(cr, std::round(left), std::round(baseline));
-  cairo().show_text(cr, utf8.c_str());
-  cairo().restore(cr);
+               Alignment alignment, Colour colour, const TextStyle& style) {
+  drawText(cr, utf8, x, y, w, h, alignment, colour, style);
 }
 
-double textWidth(cairo_t* cr, const std::string& utf8) {
-  cairo_text_extents_t extents;
-  cairo().text_extents(cr, utf8.c_str(), &extents);
-  return extents.x_advance;
+double textWidth(cairo_t*, const std::string& utf8) {
+  return textWidthAtFullSize(utf8);
+}
+
+ControlTextBox controlTextBox(const Control& c) {
+  const double w = c.width;
+  const double h = c.height;
+  constexpr TextStyle field{kCaptionFloor, Overflow::StartEllipsis};
+  switch (c.kind) {
+    case ControlKind::Label:
+      // As a static text: from the label's very edge.
+      return {0, 0, w, h, c.alignment, {kCaptionFloor, Overflow::EndEllipsis, 0.0}};
+    case ControlKind::Edit:
+      return {1, 0, w - 2, h, c.alignment, field};
+    case ControlKind::MaskEdit:
+      return {1, 0, w - 2, h, c.alignment, {kFieldFloor, Overflow::StartEllipsis}};
+    case ControlKind::ComboBox:
+      return {1, 0, w - h - 2, h, Alignment::Left, {}};
+    case ControlKind::CheckBox: {
+      const double box = std::min(13.0, h);
+      return {box + 2, 0, w - box - 2, h, Alignment::Left, {}};
+    }
+    case ControlKind::Button:
+    case ControlKind::SpeedButton:
+    case ControlKind::ToggleButton:
+    case ControlKind::Panel:
+      return {0, 0, w, h, Alignment::Center, {}};
+    case ControlKind::GroupBox:
+      return {6, 0, w - 12, kTextSize + 2, Alignment::Left, {}};
+    case ControlKind::Dial:
+    case ControlKind::Image:
+      break;
+  }
+  return {0, 0, 0, 0, Alignment::Left, {}};
 }
 
 namespace {
@@ -141,6 +157,13 @@ void focusFrame(cairo_t* cr, const Box& b) {
   cairo().restore(cr);
 }
 
+// The control's text in its place (controlTextBox).
+void controlText(cairo_t* cr, const Control& c, const std::string& text, double x, double y,
+                 Colour ink) {
+  const ControlTextBox box = controlTextBox(c);
+  textInBox(cr, text, x + box.x, y + box.y, box.width, box.height, box.alignment, ink, box.style);
+}
+
 void drawControl(cairo_t* cr, const Control& c) {
   const Box place = boxOf(c);
   const double x = place.x;
@@ -152,19 +175,19 @@ void drawControl(cairo_t* cr, const Control& c) {
   switch (c.kind) {
     case ControlKind::Label:
       fillBox(cr, x, y, w, h, c.colour);
-      textInBox(cr, caption, x, y, w, h, c.alignment, ink);
+      controlText(cr, c, caption, x, y, ink);
       break;
     case ControlKind::Edit:
     case ControlKind::MaskEdit:
       fillBox(cr, x, y, w, h, c.colour);
       frameBox(cr, x, y, w, h, kFrame);
-      textInBox(cr, caption, x + 1, y, w - 2, h, c.alignment, ink);
+      controlText(cr, c, caption, x, y, ink);
       break;
     case ControlKind::ComboBox:
       fillBox(cr, x, y, w, h, c.colour);
       frameBox(cr, x, y, w, h, kFrame);
       frameBox(cr, x + w - h, y, h, h, kFrame);
-      textInBox(cr, caption, x + 1, y, w - h - 2, h, Alignment::Left, ink);
+      controlText(cr, c, caption, x, y, ink);
       textInBox(cr, "\u25BE", x + w - h, y, h, h, Alignment::Center, ink);
       break;
     case ControlKind::CheckBox: {
@@ -181,7 +204,7 @@ void drawControl(cairo_t* cr, const Control& c) {
         cairo().line_to(cr, x + 3, top + box - 3);
         cairo().stroke(cr);
       }
-      textInBox(cr, caption, x + box + 2, y, w - box - 2, h, Alignment::Left, ink);
+      controlText(cr, c, caption, x, y, ink);
       break;
     }
     case ControlKind::Button:
@@ -198,24 +221,26 @@ void drawControl(cairo_t* cr, const Control& c) {
         picture(cr, glyph, x + std::floor((w - glyph.width) / 2.0),
                 y + std::floor((h - glyph.height) / 2.0));
       }
-      textInBox(cr, caption, x, y, w, h, Alignment::Center, ink);
+      controlText(cr, c, caption, x, y, ink);
       break;
     }
     case ControlKind::GroupBox:
       fillBox(cr, x, y, w, h, c.colour);
       frameBox(cr, x, y + kFontSize / 2.0, w, h - kFontSize / 2.0, kFrame);
       if (!caption.empty()) {
-        cairo_text_extents_t extents;
-        cairo().text_extents(cr, caption.c_str(), &extents);
-        fillBox(cr, x + 6, y, extents.x_advance + 4, kFontSize + 2, c.colour);
-        textInBox(cr, caption, x + 6, y, extents.x_advance + 4, kFontSize + 2, Alignment::Left,
-                  ink);
+        // The frame is broken behind the caption only.
+        const ControlTextBox box = controlTextBox(c);
+        const TextFit fit = fitText(caption, box.width - 2 * box.style.margin, box.style);
+        const double shown = std::min(fit.width + 2 * box.style.margin, box.width);
+        fillBox(cr, x + box.x, y + box.y, shown, box.height, c.colour);
+        textInBox(cr, caption, x + box.x, y + box.y, shown, box.height, box.alignment, ink,
+                  box.style);
       }
       break;
     case ControlKind::Panel:
       fillBox(cr, x, y, w, h, c.colour);
       frameBox(cr, x, y, w, h, kFrame);
-      textInBox(cr, caption, x, y, w, h, Alignment::Center, ink);
+      controlText(cr, c, caption, x, y, ink);
       break;
     case ControlKind::Dial: {
       const auto& dial = static_cast<const Dial&>(c);
@@ -303,12 +328,25 @@ CairoSurface renderForm(const Form& form, std::string& error) {
 bool writeWindowPng(const Form& form, const std::filesystem::path& file, std::string& error) {
   const CairoSurface surface = renderForm(form, error);
   if (!surface) return false;
-  const cairo_status_t written = cairo().surface_write_to_png(surface.get(), file.c_str());
-  if (written != CAIRO_STATUS_SUCCESS) {
-    error = "cannot write " + file.string() + ": " + cairo().status_to_string(written);
+  // Encoded in memory first, so that the file is written whole or not at all.
+  std::vector<unsigned char> encoded;
+  const auto append = [](void* closure, const unsigned char* data,
+                         unsigned int length) -> cairo_status_t {
+    auto& bytes = *static_cast<std::vector<unsigned char>*>(closure);
+    try {
+      bytes.insert(bytes.end(), data, data + length);
+    } catch (...) {
+      return CAIRO_STATUS_NO_MEMORY;
+    }
+    return CAIRO_STATUS_SUCCESS;
+  };
+  const cairo_status_t status =
+      cairo().surface_write_to_png_stream(surface.get(), append, &encoded);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    error = std::string("cannot encode the window as PNG: ") + cairo().status_to_string(status);
     return false;
   }
-  return true;
+  return writeEncodedFile(file, encoded, error);
 }
 
 }  // namespace zorvanel::toolkit

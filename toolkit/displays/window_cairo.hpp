@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/displays/text_pango.hpp"
 #include "toolkit/form.hpp"
 
 namespace zorvanel::toolkit {
@@ -45,7 +46,7 @@ namespace zorvanel::toolkit {
   X(stroke)                        \
   X(surface_destroy)               \
   X(surface_flush)                 \
-  X(surface_write_to_png)          \
+  X(surface_write_to_png_stream)   \
   X(text_extents)
 
 struct CairoLibrary {
@@ -83,10 +84,23 @@ void fillBox(cairo_t* cr, double x, double y, double w, double h, Colour c);
 void frameBox(cairo_t* cr, double x, double y, double w, double h, Colour c);
 // A caption as shown: the accelerator marks left out ("&Valider" shows "Valider").
 std::string shownText(std::u16string_view caption);
-// Writes `utf8` in the box, vertically centred, aligned as asked.
+// Writes `utf8` in the box, vertically centred, aligned as asked, shrunk or cut to fit it
+// as `style` says (text_pango.hpp).
 void textInBox(cairo_t* cr, const std::string& utf8, double x, double y, double w, double h,
-               Alignment alignment, Colour colour);
+               Alignment alignment, Colour colour, const TextStyle& style = {});
 double textWidth(cairo_t* cr, const std::string& utf8);
+
+// Where a control's text is written, from the control's top left corner, and how it
+// gives way when it is too wide: what the drawing and the fit test both go by.
+struct ControlTextBox {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  Alignment alignment = Alignment::Left;
+  TextStyle style;
+};
+ControlTextBox controlTextBox(const Control& c);
 
 // Where a control sits in the form's client area, and whether it and its parents show.
 struct Box {

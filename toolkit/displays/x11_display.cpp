@@ -567,6 +567,10 @@ class X11Display final : public Display {
       case XK_F1:
         form.handle(KeyPressed{Key::Help});
         return true;
+      case XK_Escape:
+        // As the close box: nothing validated.
+        form.handle(CloseBoxPressed{});
+        return true;
       default:
         break;
     }
@@ -645,6 +649,7 @@ std::unique_ptr<Display> makeX11Display(std::ostream& errors) {
     errors << "zorvanel: cannot open the X display \"" << name << "\"; no window is shown\n";
     return nullptr;
   }
+  setTextWarnings(&errors);
   return std::make_unique<X11Display>(connection);
 }
 

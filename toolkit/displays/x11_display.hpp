@@ -11,7 +11,7 @@
 //   - keys typed into the focused edit replace its text as one selected-all typing
 //     (TextTyped), Backspace takes the last one back; Tab, Shift+Tab, Enter and F1 are
 //     KeyPressed; Space presses a focused button or box;
-//   - the close box (WM_DELETE_WINDOW) is CloseBoxPressed.
+//   - the close box (WM_DELETE_WINDOW) and Escape are CloseBoxPressed.
 // The window is redrawn after every event. Libraries are loaded at run time (libX11 and
 // Cairo's Xlib surface), never linked into the module.
 //

@@ -7,20 +7,23 @@
 #include <iterator>
 #include <string>
 
+#include "testhost/source_circuit.hpp"
 #include "testhost/test_host.hpp"
 
 using namespace zorvanel::testhost;
 
 namespace {
 
+using Circuit = SourceCircuit<PlainMemory>;
+
 std::string identityString(const std::array<std::uint8_t, 256>& buffer) {
   return std::string(reinterpret_cast<const char*>(buffer.data() + 1), buffer[0]);
 }
 
 // One pass of a 2 A sine over 10 divisions of 1 ms, set up and stepped as a simulator would.
-void simulate(const ZorvanelExports& api, HostArrayBuffer<AComposant>& components, TZonePar& zone,
-              HostArrayBuffer<TabLibDll>& libraries, HostArrayBuffer<double>& parameters) {
+void simulate(Circuit& circuit) {
   constexpr double kPi = 3.14159265358979323846;
+  TZonePar& zone = *circuit.zone;
   zone.Ipt = 10;
   zone.Ifnc = 3;
   const double sine[10] = {2 * kPi / 10, 0, 1, 0, 0, 0, 2.0, 0, 0, 10};  // a b e c d f g h T1 T2
@@ -30,30 +33,22 @@ void simulate(const ZorvanelExports& api, HostArrayBuffer<AComposant>& component
   zone.Dfnc[2] = 0;
   zone.Dfnc[ZV_DFNC_SENSE] = 1;
   zone.Dfnc[ZV_DFNC_CYCLE] = 1;
-  parameters[ZV_PARAM_MODE] = 1.0;
+  circuit.setTimeDomain(true);
 
-  HostArrayBuffer<AOperation> operations(2);
-  std::uint16_t recordIndex = 0;
-  std::uint16_t counter = 0;
-  if (api.InitParCompo(0, 0, &recordIndex, components.variable(), operations.variable(), 0,
-                       &counter, 0, 0, parameters.data()) == 0) {
+  if (circuit.initParCompo() == 0) {
     std::printf("Simulation set-up refused\n");
     return;
   }
-  std::printf("Operations: source %u, internal resistance %u of %g ohm\n", operations[0].ONumOp,
-              operations[1].ONumOp, operations[1].OVal[0]);
-  HostArrayBuffer<double> newValues(1);
-  HostArrayBuffer<double> keptValues(1);
-  HostArrayBuffer<double> previousValues(1);
+  const AOperation& source = circuit.operations[Circuit::kSourceRecord];
+  const AOperation& resistance = circuit.operations[Circuit::kResistanceRecord];
+  std::printf("Operations: source %u, internal resistance %u of %g ohm\n", source.ONumOp,
+              resistance.ONumOp, resistance.OVal[0]);
   std::printf("Current of the source over one pass:");
   for (int step = 0; step <= 8; ++step) {
     const double time = step * 1.25e-3;
-    double cell = 0;
-    std::uint16_t flags = 0;
-    api.CalCompo(5, components.variable(), operations.variable(), 9, libraries.variable(), 0,
-                 newValues.variable(), keptValues.variable(), &cell, previousValues.variable(), 0,
-                 0, 0, time, 0, 1e-6, 0, 0, 0, 0, &flags, parameters.variable(), 1);
-    std::printf(" %.2f ms: %+.3f A%s", time * 1e3, cell, step < 8 ? ";" : "\n");
+    *circuit.cell = 0;
+    circuit.calCompo(ZV_CALL_STEP_FLAGGED, time, 1e-6, 1, Circuit::kSourceRecord, 0, 9);
+    std::printf(" %.2f ms: %+.3f A%s", time * 1e3, *circuit.cell, step < 8 ? ";" : "\n");
   }
 }
 
@@ -82,8 +77,10 @@ void run(std::uint16_t language) {
     std::printf("Print line %d: %s\n", number, utf8(textAt(line.data(), line.size())).c_str());
   }
 
-  HostArrayBuffer<AComposant> components(1);
-  TZonePar zone{};
+  // The host simulating a source circuit, with the session's library table.
+  Circuit circuit(simulationCalls(api));
+  circuit.librariesArgument = host.libraries.variable();
+  TZonePar& zone = *circuit.zone;
   zone.ResInt = 47;
   zone.Dfnc[ZV_DFNC_POWER] = 1;
   zone.Dfnc[ZV_DFNC_SENSE] = -1;
@@ -91,17 +88,15 @@ void run(std::uint16_t language) {
   zone.Dpt[0] = 2.5;     // amplitude in A
   zone.Dpt[1] = 0.5236;  // phase in rad
   zone.Dpt[2] = 50;      // frequency in Hz
-  linkZone(components[0], zone);
-  HostArrayBuffer<double> parameters(31);
-  for (const double mode : {1.0, 0.0}) {
-    parameters[ZV_PARAM_MODE] = mode;
-    api.InfoCompo(0, 0, 0, components.variable(), 0, parameters.variable(), line.data(),
-                  static_cast<std::int32_t>(line.size()), language);
-    std::printf("Info (%s mode): %s\n", mode == 1.0 ? "time-domain" : "amplitude-and-phase",
+  for (const bool timeDomain : {true, false}) {
+    circuit.setTimeDomain(timeDomain);
+    api.InfoCompo(0, 0, 0, circuit.components.variable(), 0, circuit.parameters.variable(),
+                  line.data(), static_cast<std::int32_t>(line.size()), language);
+    std::printf("Info (%s mode): %s\n", timeDomain ? "time-domain" : "amplitude-and-phase",
                 utf8(textAt(line.data(), line.size())).c_str());
   }
 
-  simulate(api, components, zone, host.libraries, parameters);
+  simulate(circuit);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "check.hpp"
 #include "testhost/guarded_memory.hpp"
+#include "testhost/source_circuit.hpp"
 #include "testhost/test_host.hpp"
 
 namespace zorvanel::validate {
@@ -43,16 +44,15 @@ inline std::vector<std::int64_t> hostileIndices(std::int64_t count, bool isSigne
   return indices;
 }
 
-class GuardedHost {
+// The one host simulating a source circuit (testhost/source_circuit.hpp), its records
+// against guard pages.
+class GuardedHost : public testhost::SourceCircuit<testhost::GuardedMemory> {
  public:
-  static constexpr std::int32_t kSourceRecord = 1;
-  static constexpr std::int32_t kResistanceRecord = 2;
-  static constexpr std::int32_t kUnvalidatedRecord = 0;  // its component has RPtr 0
-  static constexpr std::int32_t kEntry = 3;              // the last entry of the value arrays
+  static constexpr std::int32_t kEntry = 3;  // the last entry of the value arrays
   static constexpr std::uint16_t kLanguage = 9;
-  static constexpr double kUntouched = -99.0;
 
-  explicit GuardedHost(LoadedZorvanel& loaded) : api(loaded.api) {
+  explicit GuardedHost(LoadedZorvanel& loaded)
+      : SourceCircuit(testhost::simulationCalls(loaded.api)), api(loaded.api) {
     zone->Dfnc[ZV_DFNC_POWER] = 1;
     zone->Dfnc[ZV_DFNC_SENSE] = 1;
     zone->Dfnc[ZV_DFNC_CYCLE] = 1;
@@ -62,22 +62,7 @@ class GuardedHost {
     zone->Dpt[9] = 10.0;
     zone->Ipt = 10;
     zone->Ifnc = 3;
-    components[0].RComposant = 0x51E0C0DE;
-    components[0].TypeEnvCtrl = 1e37;
-    components[0].RPtr = reinterpret_cast<std::uintptr_t>(zone.get());
-    components[0].RLgPtr = sizeof(TZonePar);
-    components[1].TypeEnvCtrl = 1e37;
-    operations[kUnvalidatedRecord].OIndCompo = 1;
-    operations[kSourceRecord].OIndCompo = 0;
-    operations[kResistanceRecord].ORole = 2;
-    operations[3].OIndCompo = 0;
-    testhost::setLibraryEntry(libraries[0], "zorvanel.dll", 1);
     testhost::setLibraryEntry(libraries[1], "other.dll", 2);
-    parameters[ZV_PARAM_MODE] = 1.0;
-    for (auto* values : {&newValues, &keptValues, &previousValues})
-      for (std::size_t i = 0; i < values->size(); ++i) (*values)[i] = kUntouched;
-    *cell = kUntouched;
-    *flags = 0xBEEF;
     std::memset(result.get(), 0xEE, sizeof(TResultOpera));
   }
   GuardedHost(const GuardedHost&) = delete;
@@ -170,16 +155,6 @@ class GuardedHost {
   const testhost::ZorvanelExports& api;
   std::string problem;  // what a case found beyond the records (a buffer overrun, ...)
   Bytes before;         // the records just before the call under test
-  GuardedHostArray<AComposant> components{2};
-  GuardedHostArray<AOperation> operations{4};
-  GuardedHostArray<TabLibDll> libraries{2};
-  GuardedHostArray<double> parameters{64};
-  GuardedHostArray<double> newValues{4};
-  GuardedHostArray<double> keptValues{4};
-  GuardedHostArray<double> previousValues{4};
-  GuardedRecord<TZonePar> zone;
-  GuardedRecord<double> cell;
-  GuardedRecord<std::uint16_t> flags;
   GuardedRecord<TResultOpera> result;
   testhost::HostWindow window;
 };

@@ -76,15 +76,29 @@ bool stderrIsTerminal() {
 #endif
 }
 
+// An empty script clears the variable: the library shows its real windows.
 void setScriptVariable(const std::filesystem::path& script) {
 #if defined(_WIN32)
   // The library reads the variable through the C runtime's wide environment.
   const std::wstring setting = L"ZORVANEL_UI_SCRIPT=" + script.wstring();
   if (_wputenv(setting.c_str()) != 0)
 #else
-  if (setenv("ZORVANEL_UI_SCRIPT", script.c_str(), 1) != 0)
+  if ((script.empty() ? unsetenv("ZORVANEL_UI_SCRIPT")
+                      : setenv("ZORVANEL_UI_SCRIPT", script.c_str(), 1)) != 0)
 #endif
     throw ToolError(kExitInternal, "cannot set ZORVANEL_UI_SCRIPT");
+}
+
+// A window for a person needs a screen: on Linux, an X display (Windows always has one).
+void requireDisplay() {
+#if !defined(_WIN32)
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0')
+    throw ToolError(kExitUsage,
+                    "no display to show the window on (DISPLAY is not set); run edit on an X "
+                    "display, or drive the window with a UI script: edit --script FILE --out "
+                    "ZONE (docs/UI-SCRIPT.md)");
+#endif
 }
 
 }  // namespace
@@ -122,14 +136,19 @@ int runEdit(int argc, char** argv) {
     return kExitOk;
   }
   arguments.expectPositional(0, "");
-  const std::filesystem::path script = arguments.requiredPath("script");
+  // Without a script the window opens for a person, on the display there is.
+  const std::optional<std::string> scriptArgument = arguments.text("script");
+  const std::filesystem::path script =
+      scriptArgument ? arguments.requiredPath("script") : std::filesystem::path();
   const std::filesystem::path out = arguments.requiredPath("out");
   const bool timeDomain = arguments.timeDomainMode();
   const std::uint16_t language = arguments.language();
-  {
+  if (scriptArgument) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openFile(script, false),
                                                                &std::fclose);
     if (!file) throw ToolError(kExitBadInput, "cannot read the script " + displayName(script));
+  } else {
+    requireDisplay();
   }
   TZonePar zone{};  // a host hands a new source a zone of zeros
   const std::optional<std::string> existing = arguments.text("zone");
@@ -138,6 +157,9 @@ int runEdit(int argc, char** argv) {
 
   // Before any window opens: the library's display follows the variable.
   setScriptVariable(script);
+  const std::string drivenBy = scriptArgument
+                                   ? "see the script's messages above, " + displayName(script)
+                                   : "closed by its close box, Escape or Cancel";
   const std::unique_ptr<HostSession> host = openHost(language);
   const testhost::ZorvanelExports& api = host->api;
   testhost::HostArrayBuffer<AComposant> components(1);
@@ -162,10 +184,8 @@ int runEdit(int argc, char** argv) {
     validated = components[0].RLgPtr == sizeof(TZonePar);
   }
   if (!validated)
-    throw ToolError(kExitNotValidated,
-                    "the window closed without being validated (see the script's messages "
-                    "above, " +
-                        displayName(script) + "); " + displayName(out) + " not written");
+    throw ToolError(kExitNotValidated, "the window closed without being validated (" + drivenBy +
+                                           "); " + displayName(out) + " not written");
   if (components[0].RPtr != reinterpret_cast<std::uintptr_t>(&zone))
     throw ToolError(kExitLibrary, "the validated component is not linked to its zone");
   TZonePar checked{};

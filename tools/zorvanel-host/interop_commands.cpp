@@ -12,10 +12,11 @@
 #include "arguments.hpp"
 #include "commands.hpp"
 #include "csv_row.hpp"
-#include "ngspice_run.hpp"
+#include "interop_common.hpp"
 #include "output_file.hpp"
 #include "plot.hpp"
 #include "simulation.hpp"
+#include "spice_sources.hpp"
 #include "table_import.hpp"
 #include "tool_error.hpp"
 #include "waveform/scales.hpp"
@@ -26,44 +27,12 @@ namespace zorvanel::hosttool {
 
 namespace {
 
-// CalCompo's step, unused at a sampling factor of 1 but handed over as a host would.
-constexpr double kHostStep = 1e-9;
 // Check-grid times per pass, and the most the export writes.
 constexpr std::int64_t kCheckSamplesPerPass = 20'000;
 constexpr std::size_t kMaxPoints = 2'000'000;
-
-std::string number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
-}
-
-std::string readText(const std::filesystem::path& path, const char* what) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openFile(path, false), &std::fclose);
-  if (!file)
-    throw ToolError(kExitBadInput,
-                    std::string("cannot open the ") + what + " " + displayName(path));
-  std::string text;
-  char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;)
-    text.append(buffer, n);
-  if (std::ferror(file.get()) != 0)
-    throw ToolError(kExitBadInput,
-                    std::string("cannot read the ") + what + " " + displayName(path));
-  return text;
-}
-
-std::string lowered(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string checkedName(const std::string& name, const char* option) {
-  if (!isSafeSpiceName(name))
-    throw ToolError(kExitUsage, std::string(option) + " " + name +
-                                    ": a SPICE name is letters, digits and underscores only");
-  return name;
-}
+// A table's rows take six times its text at the most (a row of "0,0" is 24 bytes): 8 MB
+// keeps a refused or read table well within 100 MB.
+constexpr std::size_t kMaxTableBytes = std::size_t{8} << 20;
 
 std::string sourceHeader(const std::filesystem::path& zonePath, double resistance,
                          const std::string& name,
@@ -77,6 +46,178 @@ std::string sourceHeader(const std::filesystem::path& zonePath, double resistanc
 }  // namespace
 
 // ---- export -----------------------------------------------------------------------------
+
+namespace {
+
+struct ExportOptions {
+  std::filesystem::path zone;
+  std::string format;
+  std::optional<std::int64_t> passes;
+  std::optional<double> tolerance;
+  std::string name;
+  std::pair<std::string, std::string> nodes;
+  std::filesystem::path out;
+  bool timeDomain = true;
+  std::uint16_t language = 9;
+};
+
+ExportOptions exportOptions(const Arguments& arguments) {
+  ExportOptions options;
+  arguments.expectPositional(1, "a zone file: zorvanel-host export ZONE --format pwl --out FILE");
+  options.zone = pathFromArgument(arguments.positional()[0]);
+  options.format = arguments.required("format");
+  if (options.format != "pwl" && options.format != "csv")
+    throw ToolError(kExitUsage, "--format " + options.format + ": expected pwl or csv");
+  options.passes = arguments.wholeNumber("passes", 1, 100'000);
+  options.tolerance = arguments.positiveNumber("tolerance");
+  options.name = checkedName(arguments.text("name").value_or("zv"), "--name");
+  const std::string nodeText = arguments.text("nodes").value_or("1,0");
+  const std::size_t comma = nodeText.find(',');
+  if (comma == std::string::npos)
+    throw ToolError(kExitUsage, "--nodes " + nodeText + ": expected two nodes, such as 1,0");
+  options.nodes = {checkedName(nodeText.substr(0, comma), "--nodes"),
+                   checkedName(nodeText.substr(comma + 1), "--nodes")};
+  options.out = arguments.requiredPath("out");
+  options.timeDomain = arguments.timeDomainMode();
+  options.language = arguments.language();
+  if (!options.timeDomain && options.format == "csv")
+    throw ToolError(kExitUsage, "a phasor source exports as --format pwl (its AC and SIN form)");
+  return options;
+}
+
+// The host's phasor as CalOpera gives it: in-phase and quadrature parts.
+int exportPhasor(const ExportOptions& options, SourceCircuit& circuit, OutputFile& file) {
+  const StepValues values = circuit.step(0, kHostStep, 1);
+  const double magnitude = std::hypot(values.current, values.quadrature);
+  const double phase = std::atan2(values.quadrature, values.current) * 180 / std::numbers::pi;
+  // Re{A e^(j(wt + phi))} = A sin(wt + phi + 90 degrees).
+  file.write(sourceHeader(options.zone, circuit.internalResistance(), options.name, options.nodes));
+  file.write("I" + options.name + " " + options.nodes.first + " " + options.nodes.second + " AC " +
+             spiceNumber(magnitude) + " " + spiceNumber(phase) + " SIN(0 " +
+             spiceNumber(magnitude) + " " + spiceNumber(values.frequency) + " 0 0 " +
+             spiceNumber(phase + 90) + ")\n");
+  file.commit();
+  std::printf("zorvanel-host export: %s, amplitude-and-phase mode, to %s\n",
+              displayName(options.zone).c_str(), displayName(options.out).c_str());
+  std::printf("  source    AC %s A at %s degrees, SIN at %s Hz\n", number(magnitude).c_str(),
+              number(phase).c_str(), number(values.frequency).c_str());
+  return kExitOk;
+}
+
+// The largest difference between SIN and CalCompo over two passes of the check grid.
+CheckResult checkSine(const SineForm& sine, const CurrentAt& current, double period) {
+  CheckResult result;
+  const std::int64_t samples = 2 * kCheckSamplesPerPass;
+  for (std::int64_t k = 0; k <= samples; ++k) {
+    const double t = 2 * period * static_cast<double>(k) / static_cast<double>(samples);
+    const double expected = current(t);
+    if (std::isnan(expected)) continue;
+    ++result.samples;
+    const double error = std::fabs(sineValue(sine, t) - expected);
+    if (!(error <= result.maxError)) result.maxError = error, result.at = t;
+  }
+  return result;
+}
+
+void printExportCheck(const CheckResult& check, double span, const char* form) {
+  std::printf("  form      %s\n", form);
+  std::printf(
+      "  check     largest error %s A at t = %s s, against CalCompo at %lld times from 0 "
+      "to %s s\n",
+      number(check.maxError).c_str(), number(check.at).c_str(),
+      static_cast<long long>(check.samples), number(span).c_str());
+}
+
+// The lines of the waveform as PWL or CSV: exact where the pieces are straight.
+void writeLines(const ExportOptions& options, const std::vector<WavePoint>& points, bool repeat,
+                double resistance, OutputFile& file) {
+  if (options.format == "pwl") {
+    file.write(sourceHeader(options.zone, resistance, options.name, options.nodes));
+    file.write(
+        pwlSourceLine(options.name, options.nodes.first, options.nodes.second, points, repeat));
+    return;
+  }
+  file.write("time_s,current_A\n");
+  CsvRow row;
+  for (const WavePoint& point : points) {
+    row.exactTime(point.t);
+    row.value(point.value);
+    file.write(row.finish());
+  }
+}
+
+int exportTimeDomain(const ExportOptions& options, const TZonePar& zone, SourceCircuit& circuit,
+                     OutputFile& file) {
+  const CurrentAt current = [&](double t) { return circuit.calCompo(t, kHostStep, 1); };
+  const PassShape shape = passShape(zone);
+  double peak = 0;
+  for (std::int64_t k = 0; k <= kCheckSamplesPerPass; ++k) {
+    const double value =
+        current(shape.period * static_cast<double>(k) / static_cast<double>(kCheckSamplesPerPass));
+    if (!std::isnan(value)) peak = std::max(peak, std::fabs(value));
+  }
+  const double limit = options.tolerance.value_or(peak > 0 ? 1e-6 * peak : 1e-9);
+  const bool repeat = options.format == "pwl" && shape.endless && !options.passes;
+  const std::string zoneName = displayName(options.zone);
+
+  // A zone that is one sine a pass is SIN itself, exact and endless.
+  if (const std::optional<SineForm> sine = repeat ? sineForm(zone) : std::nullopt) {
+    const CheckResult check = checkSine(*sine, current, shape.period);
+    if (check.maxError <= limit) {
+      file.write(
+          sourceHeader(options.zone, circuit.internalResistance(), options.name, options.nodes));
+      file.write(sinSourceLine(options.name, options.nodes.first, options.nodes.second, *sine));
+      file.commit();
+      std::printf("zorvanel-host export: %s, time-domain mode, SIN to %s\n", zoneName.c_str(),
+                  displayName(options.out).c_str());
+      std::printf("  waveform  a pass lasts %s s, endless cycle\n", number(shape.period).c_str());
+      printExportCheck(check, 2 * shape.period, "SIN, exact: every pass is one sine");
+      return kExitOk;
+    }
+  }
+
+  // Half the tolerance inside: the check grid then sees the lines within the whole of it.
+  const std::vector<WavePoint> pass = passPoints(shape, current, limit / 2, kMaxPoints);
+  const int count = static_cast<int>(options.passes.value_or(1));
+  // Counted before the passes are built: a refusal costs no memory.
+  const std::size_t total = repeat || !shape.endless
+                                ? pass.size() + 2
+                                : (pass.size() - 1) * static_cast<std::size_t>(count) + 1;
+  if (total > kMaxPoints)
+    throw ToolError(kExitUsage, "--passes " + std::to_string(count) + " asks for " +
+                                    std::to_string(total) + " points, more than " +
+                                    std::to_string(kMaxPoints));
+  const std::vector<WavePoint> points = repeat ? pass : repeatedPoints(pass, shape, count);
+  writeLines(options, points, repeat, circuit.internalResistance(), file);
+  const double span =
+      repeat ? 2 * shape.period : (shape.endless ? count : count + 1) * shape.period;
+  const std::int64_t samples = std::min<std::int64_t>(
+      2'000'000,
+      kCheckSamplesPerPass * static_cast<std::int64_t>(std::lround(span / shape.period)));
+  const CheckResult check = checkAgainst(points, repeat ? shape.period : 0, current, span, samples);
+  file.commit();
+
+  const bool pwl = options.format == "pwl";
+  std::printf("zorvanel-host export: %s, time-domain mode, %s to %s\n", zoneName.c_str(),
+              pwl ? (repeat ? "PWL repeated by r=0" : "PWL") : "CSV",
+              displayName(options.out).c_str());
+  std::printf("  waveform  a pass lasts %s s, %s%s\n", number(shape.period).c_str(),
+              shape.endless ? "endless cycle" : "played once",
+              zone.Dfnc[ZV_DFNC_POWER] == 0 ? ", power off (0 throughout)" : "");
+  std::printf("  points    %zu written (%zu per pass), tolerance %s A\n", points.size(),
+              pass.size(), number(limit).c_str());
+  printExportCheck(check, span,
+                   linearPieces(zone)
+                       ? "exact: the waveform is straight between its corners"
+                       : "sampled: the curved pieces split until within the tolerance");
+  if (repeat)
+    std::printf(
+        "  note      ngspice 39 takes r= on voltage sources only: --passes N writes the\n"
+        "            passes out in full for it\n");
+  return kExitOk;
+}
+
+}  // namespace
 
 int runExport(int argc, char** argv) {
   const Arguments arguments("export", argc, argv, 2,
@@ -93,135 +234,122 @@ int runExport(int argc, char** argv) {
     printExportHelp();
     return kExitOk;
   }
-  arguments.expectPositional(1, "a zone file: zorvanel-host export ZONE --format pwl --out FILE");
-  const std::filesystem::path zonePath = pathFromArgument(arguments.positional()[0]);
-  const std::string format = arguments.required("format");
-  if (format != "pwl" && format != "csv")
-    throw ToolError(kExitUsage, "--format " + format + ": expected pwl or csv");
-  const std::optional<std::int64_t> passes = arguments.wholeNumber("passes", 1, 100'000);
-  const std::optional<double> tolerance = arguments.positiveNumber("tolerance");
-  const std::string name = checkedName(arguments.text("name").value_or("zv"), "--name");
-  const std::string nodeText = arguments.text("nodes").value_or("1,0");
-  const std::size_t comma = nodeText.find(',');
-  if (comma == std::string::npos)
-    throw ToolError(kExitUsage, "--nodes " + nodeText + ": expected two nodes, such as 1,0");
-  const std::pair<std::string, std::string> nodes{
-      checkedName(nodeText.substr(0, comma), "--nodes"),
-      checkedName(nodeText.substr(comma + 1), "--nodes")};
-  const std::filesystem::path out = arguments.requiredPath("out");
-  const bool timeDomain = arguments.timeDomainMode();
-  const std::uint16_t language = arguments.language();
-  if (!timeDomain && format == "csv")
-    throw ToolError(kExitUsage, "a phasor source exports as --format pwl (its AC and SIN form)");
-
-  TZonePar zone = readZoneFile(zonePath);
-  const std::unique_ptr<testhost::HostSession> host = openHost(language);
-  SourceCircuit circuit(*host, zone, timeDomain, language);
-  const double resistance = circuit.internalResistance();
-  OutputFile file(out);
-  const std::string zoneName = displayName(zonePath);
-
-  if (!timeDomain) {
-    // The host's phasor as CalOpera gives it: in-phase and quadrature parts.
-    const StepValues values = circuit.step(0, kHostStep, 1);
-    const double magnitude = std::hypot(values.current, values.quadrature);
-    const double phase = std::atan2(values.quadrature, values.current) * 180 / std::numbers::pi;
-    // Re{A e^(j(wt + phi))} = A sin(wt + phi + 90 degrees).
-    file.write(sourceHeader(zonePath, resistance, name, nodes));
-    file.write("I" + name + " " + nodes.first + " " + nodes.second + " AC " +
-               spiceNumber(magnitude) + " " + spiceNumber(phase) + " SIN(0 " +
-               spiceNumber(magnitude) + " " + spiceNumber(values.frequency) + " 0 0 " +
-               spiceNumber(phase + 90) + ")\n");
-    file.commit();
-    std::printf("zorvanel-host export: %s, amplitude-and-phase mode, to %s\n", zoneName.c_str(),
-                displayName(out).c_str());
-    std::printf("  source    AC %s A at %s degrees, SIN at %s Hz\n", number(magnitude).c_str(),
-                number(phase).c_str(), number(values.frequency).c_str());
-    return kExitOk;
-  }
-
-  const CurrentAt current = [&](double t) { return circuit.calCompo(t, kHostStep, 1); };
-  const PassShape shape = passShape(zone);
-  double peak = 0;
-  for (std::int64_t k = 0; k <= kCheckSamplesPerPass; ++k) {
-    const double value =
-        current(shape.period * static_cast<double>(k) / static_cast<double>(kCheckSamplesPerPass));
-    if (!std::isnan(value)) peak = std::max(peak, std::fabs(value));
-  }
-  const double limit = tolerance.value_or(peak > 0 ? 1e-6 * peak : 1e-9);
-  // Half the tolerance inside: the check grid then sees the lines within the whole of it.
-  const std::vector<WavePoint> pass = passPoints(shape, current, limit / 2, kMaxPoints);
-  const bool repeat = format == "pwl" && shape.endless && !passes;
-  const int count = static_cast<int>(passes.value_or(1));
-  const std::vector<WavePoint> points = repeat ? pass : repeatedPoints(pass, shape, count);
-  if (points.size() > kMaxPoints)
-    throw ToolError(kExitUsage, "--passes " + std::to_string(count) + " asks for more than " +
-                                    std::to_string(kMaxPoints) + " points");
-
-  if (format == "pwl") {
-    file.write(sourceHeader(zonePath, resistance, name, nodes));
-    file.write(pwlSourceLine(name, nodes.first, nodes.second, points, repeat));
-  } else {
-    file.write("time_s,current_A\n");
-    CsvRow row;
-    for (const WavePoint& point : points) {
-      row.exactTime(point.t);
-      row.value(point.value);
-      file.write(row.finish());
-    }
-  }
-  const double span =
-      repeat ? 2 * shape.period : (shape.endless ? count : count + 1) * shape.period;
-  const std::int64_t samples = std::min<std::int64_t>(
-      2'000'000,
-      kCheckSamplesPerPass * static_cast<std::int64_t>(std::lround(span / shape.period)));
-  const CheckResult check = checkAgainst(points, repeat ? shape.period : 0, current, span, samples);
-  file.commit();
-
-  std::printf("zorvanel-host export: %s, time-domain mode, %s to %s\n", zoneName.c_str(),
-              format == "pwl" ? (repeat ? "PWL repeated by r=0" : "PWL") : "CSV",
-              displayName(out).c_str());
-  std::printf("  waveform  a pass lasts %s s, %s%s\n", number(shape.period).c_str(),
-              shape.endless ? "endless cycle" : "played once",
-              zone.Dfnc[ZV_DFNC_POWER] == 0 ? ", power off (0 throughout)" : "");
-  std::printf("  points    %zu written (%zu per pass), tolerance %s A\n", points.size(),
-              pass.size(), number(limit).c_str());
-  std::printf(
-      "  check     largest error %s A at t = %s s, against CalCompo at %lld times from 0 "
-      "to %s s\n",
-      number(check.maxError).c_str(), number(check.at).c_str(),
-      static_cast<long long>(check.samples), number(span).c_str());
-  if (repeat)
-    std::printf(
-        "  note      ngspice 39 takes r= on voltage sources only: --passes N writes the\n"
-        "            passes out in full for it\n");
-  return kExitOk;
+  const ExportOptions options = exportOptions(arguments);
+  TZonePar zone = readZoneFile(options.zone);
+  const std::unique_ptr<testhost::HostSession> host = openHost(options.language);
+  SourceCircuit circuit(*host, zone, options.timeDomain, options.language);
+  OutputFile file(options.out);
+  if (!options.timeDomain) return exportPhasor(options, circuit, file);
+  return exportTimeDomain(options, zone, circuit, file);
 }
 
 // ---- import -----------------------------------------------------------------------------
 
+namespace {
+
+std::optional<int> asIndex(std::optional<std::int64_t> v) {
+  if (!v) return std::nullopt;
+  return static_cast<int>(*v);
+}
+
+void printScales(int timeScale, int amplitudeScale) {
+  const double dt = waveform::timeScaleSeconds(timeScale);
+  std::printf(
+      "  scales    time %d (%s s per division, a pass of %s s), amplitude %d (%s A per "
+      "division)\n",
+      timeScale, number(dt).c_str(), number(10 * dt).c_str(), amplitudeScale,
+      number(
+          waveform::kAmplitudeScales[static_cast<std::size_t>(amplitudeScale)].amperesPerDivision)
+          .c_str());
+}
+
+// import --spice: the statement's zone, checked against the statement through CalCompo.
+int importSpice(const std::string& statement, const std::filesystem::path& out,
+                std::optional<double> tranStep, std::optional<int> timeScale,
+                std::optional<int> amplitudeScale) {
+  const SpiceSource source = parseSpiceSource(statement, tranStep);
+  SpiceZone result = zoneOfSpiceSource(source, timeScale, amplitudeScale);
+  TZonePar checked{};
+  if (const std::string fault = parseZone(zoneBytes(result.zone), checked); !fault.empty())
+    throw ToolError(kExitInternal, "the zone " + fault);
+  const std::unique_ptr<testhost::HostSession> host = openHost(9);
+  SourceCircuit circuit(*host, result.zone, true, 9);
+  const double span = result.period > 0 ? std::max(3 * result.period, result.pass) : result.pass;
+  double peak = 0, worst = 0, at = 0;
+  constexpr int kSamples = 60'000;
+  // Played once, the pass's end already has the value after it (0 A): the note tells.
+  const int last = result.period > 0 ? kSamples : kSamples - 1;
+  for (int i = 0; i <= last; ++i) {
+    const double t = span * i / kSamples;
+    const double expected = spiceSourceValue(source, t);
+    const double error = std::fabs(circuit.calCompo(t, kHostStep, 1) - expected);
+    peak = std::max(peak, std::fabs(expected));
+    if (!(error <= worst)) worst = error, at = t;
+  }
+  if (result.exact && !(worst <= 1e-9 * std::max(peak, 1e-12)))
+    throw ToolError(kExitUsage,
+                    "--spice: the passes do not repeat the statement's start (a "
+                    "delay that does not fold into the period): the largest "
+                    "error is " +
+                        number(worst) + " A at t = " + number(at) + " s");
+  OutputFile file(out);
+  file.write(zoneBytes(result.zone));
+  file.commit();
+  const int scale = result.zone.Dfnc[ZV_DFNC_TIME_SCALE];
+  std::printf("zorvanel-host import: %s(...), to %s\n", source.form.c_str(),
+              displayName(out).c_str());
+  if (result.exact)
+    std::printf("  zone      %d formula segments, the statement's own pieces (exact)\n",
+                result.segments);
+  else
+    std::printf("  zone      a point curve of 300 columns (no formula holds this form)\n");
+  printScales(scale, result.zone.Dfnc[ZV_DFNC_AMPLITUDE]);
+  if (result.period > 0)
+    std::printf("  cycle     endless, a pass of %s period(s) of %s s\n",
+                number(result.pass / result.period).c_str(), number(result.period).c_str());
+  else
+    std::printf("  cycle     played once\n");
+  std::printf("  check     largest error %s A at t = %s s, against the statement from 0 to %s s\n",
+              number(worst).c_str(), number(at).c_str(), number(span).c_str());
+  if (!result.note.empty()) std::printf("  note      %s\n", result.note.c_str());
+  if (!source.defaulted.empty())
+    std::printf(
+        "  note      taken as 0: %s, which ngspice reads as its .tran step (give --step H to\n"
+        "            follow it)\n",
+        source.defaulted.c_str());
+  return kExitOk;
+}
+
+}  // namespace
+
 int runImport(int argc, char** argv) {
-  const Arguments arguments(
-      "import", argc, argv, 2,
-      {{"out", true}, {"time-scale", true}, {"amplitude-scale", true}, {"help", false}});
+  const Arguments arguments("import", argc, argv, 2,
+                            {{"out", true},
+                             {"spice", true},
+                             {"step", true},
+                             {"time-scale", true},
+                             {"amplitude-scale", true},
+                             {"help", false}});
   if (arguments.has("help")) {
     printImportHelp();
     return kExitOk;
   }
+  const std::optional<int> timeScale = asIndex(arguments.wholeNumber("time-scale", 0, 17));
+  const std::optional<int> amplitudeScale =
+      asIndex(arguments.wholeNumber("amplitude-scale", 0, 14));
+  if (arguments.has("spice")) {
+    arguments.expectPositional(0, "--spice and a table");
+    const std::filesystem::path out = arguments.requiredPath("out");
+    return importSpice(arguments.required("spice"), out, arguments.positiveNumber("step"),
+                       timeScale, amplitudeScale);
+  }
   arguments.expectPositional(1, "a table: zorvanel-host import TABLE --out ZONE");
   const std::filesystem::path tablePath = pathFromArgument(arguments.positional()[0]);
   const std::filesystem::path out = arguments.requiredPath("out");
-  const std::optional<std::int64_t> timeScale = arguments.wholeNumber("time-scale", 0, 17);
-  const std::optional<std::int64_t> amplitudeScale =
-      arguments.wholeNumber("amplitude-scale", 0, 14);
   const std::string tableName = displayName(tablePath);
-  const std::vector<TableRow> rows = parseTable(readText(tablePath, "table"), tableName);
-  const auto asIndex = [](std::optional<std::int64_t> v) -> std::optional<int> {
-    if (!v) return std::nullopt;
-    return static_cast<int>(*v);
-  };
-  const PointCurve curve =
-      pointCurveOf(rows, asIndex(timeScale), asIndex(amplitudeScale), tableName);
+  const std::vector<TableRow> rows =
+      parseTable(readText(tablePath, "table", kMaxTableBytes), tableName);
+  const PointCurve curve = pointCurveOf(rows, timeScale, amplitudeScale, tableName);
   TZonePar checked{};
   if (const std::string fault = parseZone(zoneBytes(curve.zone), checked); !fault.empty())
     throw ToolError(kExitInternal, "the point curve " + fault);
@@ -231,189 +359,11 @@ int runImport(int argc, char** argv) {
   const double dt = waveform::timeScaleSeconds(curve.timeScale);
   std::printf("zorvanel-host import: %s, %zu points from 0 to %s s, to %s\n", tableName.c_str(),
               rows.size(), number(rows.back().t).c_str(), displayName(out).c_str());
-  std::printf(
-      "  scales    time %d (%s s per division, a pass of %s s), amplitude %d (%s A per "
-      "division)\n",
-      curve.timeScale, number(dt).c_str(), number(10 * dt).c_str(), curve.amplitudeScale,
-      number(waveform::kAmplitudeScales[static_cast<std::size_t>(curve.amplitudeScale)]
-                 .amperesPerDivision)
-          .c_str());
+  printScales(curve.timeScale, curve.amplitudeScale);
   std::printf(
       "  columns   %d of 300 with a point, a column every %s s; played once, receiver "
       "sense, ideal (1e15 ohm inside)\n",
       curve.columnsUsed, number(dt / 30).c_str());
-  return kExitOk;
-}
-
-// ---- ngspice ----------------------------------------------------------------------------
-
-int runNgspice(int argc, char** argv) {
-  const Arguments arguments(
-      "ngspice", argc, argv, 2,
-      {{"source", true, true}, {"csv", true}, {"png", true}, {"lang", true}, {"help", false}});
-  if (arguments.has("help")) {
-    printNgspiceHelp();
-    return kExitOk;
-  }
-  arguments.expectPositional(1, "a netlist: zorvanel-host ngspice NETLIST --source NAME=ZONE");
-  if (!ngspiceAvailable())
-    throw ToolError(kExitUsage, "ngspice runs with the Linux build of zorvanel-host only");
-  const std::filesystem::path netlistPath = pathFromArgument(arguments.positional()[0]);
-  const std::uint16_t language = arguments.language();
-  std::optional<std::filesystem::path> csvPath;
-  std::optional<std::filesystem::path> pngPath;
-  if (arguments.has("csv")) csvPath = arguments.requiredPath("csv");
-  if (arguments.has("png")) pngPath = arguments.requiredPath("png");
-  if (csvPath && pngPath && *csvPath == *pngPath)
-    throw ToolError(kExitUsage, "--csv and --png name the same file " + displayName(*csvPath));
-
-  // The netlist's external current sources, by their lower-case names as ngspice uses them.
-  const std::string netlistName = displayName(netlistPath);
-  std::vector<std::string> lines;
-  {
-    const std::string text = readText(netlistPath, "netlist");
-    std::size_t start = 0;
-    while (start < text.size()) {
-      const std::size_t end = std::min(text.find('\n', start), text.size());
-      std::string line = text.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(std::move(line));
-      start = end + 1;
-    }
-  }
-  struct External {
-    std::size_t line;
-    std::string plus, minus;
-  };
-  std::map<std::string, External> externals;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    std::vector<std::string> tokens;
-    std::size_t at = 0;
-    const std::string folded = lowered(lines[i]);
-    while ((at = folded.find_first_not_of(" \t", at)) != std::string::npos) {
-      const std::size_t stop = folded.find_first_of(" \t", at);
-      tokens.push_back(folded.substr(at, stop - at));
-      at = stop;
-    }
-    if (tokens.size() >= 4 && tokens[0].front() == 'i' &&
-        std::find(tokens.begin(), tokens.end(), "external") != tokens.end())
-      externals[tokens[0]] = {i, tokens[1], tokens[2]};
-  }
-
-  struct Bound {
-    std::string name;  // as the user wrote it
-    std::string zoneName;
-    TZonePar zone{};
-    std::unique_ptr<SourceCircuit> circuit;
-  };
-  std::deque<Bound> sources;  // stable addresses: each circuit keeps its zone's
-  std::map<std::string, Bound*> byName;
-  const std::unique_ptr<testhost::HostSession> host = openHost(language);
-  for (const std::string& binding : arguments.all("source")) {
-    const std::size_t equals = binding.find('=');
-    if (equals == std::string::npos || equals == 0 || equals + 1 == binding.size())
-      throw ToolError(kExitUsage, "--source " + binding + ": expected NAME=ZONE");
-    const std::string name = checkedName(binding.substr(0, equals), "--source");
-    const std::string key = "i" + lowered(name);
-    if (!externals.contains(key))
-      throw ToolError(kExitBadInput, netlistName + " has no current source I" + name +
-                                         " written \"I" + name + " n+ n- dc 0 external\"");
-    if (byName.contains(key)) throw ToolError(kExitUsage, "--source " + name + " is given twice");
-    Bound& bound = sources.emplace_back();
-    bound.name = name;
-    const std::filesystem::path zonePath = pathFromArgument(binding.substr(equals + 1));
-    bound.zoneName = displayName(zonePath);
-    bound.zone = readZoneFile(zonePath);
-    bound.circuit = std::make_unique<SourceCircuit>(*host, bound.zone, true, language);
-    byName[key] = &bound;
-  }
-  for (const auto& [key, external] : externals)
-    if (!byName.contains(key))
-      throw ToolError(kExitUsage, netlistName + ":" + std::to_string(external.line + 1) +
-                                      ": the external source " + key + " has no --source " +
-                                      key.substr(1) + "=ZONE");
-  // Each source's internal resistance across it, as a host adds it: inserted from the last
-  // line up, so the earlier line numbers hold. The source line itself goes to ngspice as
-  // "I<name> n+ n- external": ngspice 39 crashes in its transient analysis on an external
-  // source that also has "dc 0".
-  std::vector<std::pair<std::size_t, std::string>> inserts;
-  for (const auto& [key, bound] : byName) {
-    const External& external = externals.at(key);
-    lines[external.line] = key + " " + external.plus + " " + external.minus + " external";
-    inserts.emplace_back(external.line + 1, "R" + bound->name + "_internal " + external.plus + " " +
-                                                external.minus + " " +
-                                                spiceNumber(bound->circuit->internalResistance()));
-  }
-  std::sort(inserts.begin(), inserts.end(),
-            [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (const auto& [at, line] : inserts)
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), line);
-
-  long long faults = 0;
-  const NgspiceResult result = runNgspice(lines, [&](const std::string& name, double time) {
-    const auto found = byName.find(lowered(name));
-    if (found == byName.end()) return std::nan("");
-    const double value = found->second->circuit->calCompo(time, kHostStep, 1);
-    if (std::isnan(value)) ++faults;
-    return value;
-  });
-
-  const std::vector<double>& times = result.vectors.front().values;
-  std::unique_ptr<OutputFile> csv;
-  if (csvPath) {
-    csv = std::make_unique<OutputFile>(*csvPath);
-    std::string header;
-    for (const NgspiceVector& vector : result.vectors)
-      header += (header.empty() ? "" : ",") + vector.name;
-    csv->write(header + "\n");
-    CsvRow row;
-    for (std::size_t i = 0; i < times.size(); ++i) {
-      row.exactTime(times[i]);
-      for (std::size_t v = 1; v < result.vectors.size(); ++v)
-        row.value(i < result.vectors[v].values.size() ? result.vectors[v].values[i] : 0);
-      csv->write(row.finish());
-    }
-  }
-  std::unique_ptr<OutputFile> png;
-  const double tEnd = times.empty() ? 0 : times.back();
-  if (pngPath && plotAvailable() && tEnd > 0) {
-    std::deque<PlotTrace> traces;
-    PlotRequest request;
-    request.title = "ngspice: " + displayName(netlistPath.filename());
-    request.tEnd = tEnd;
-    request.valueName = "voltage";
-    request.valueUnit = "V";
-    for (std::size_t v = 1; v < result.vectors.size() && request.series.size() < 8; ++v) {
-      if (!result.vectors[v].voltage) continue;
-      PlotTrace& trace = traces.emplace_back(kPlotColumns, tEnd);
-      for (std::size_t i = 0; i < times.size(); ++i)
-        trace.add(times[i], result.vectors[v].values[i]);
-      request.series.push_back({result.vectors[v].name, &trace});
-    }
-    png = std::make_unique<OutputFile>(*pngPath);
-    writePlot(request, *png);
-  }
-  if (csv) csv->commit();
-  if (png) png->commit();
-
-  std::printf("zorvanel-host ngspice: %s, transient analysis to %s s\n", netlistName.c_str(),
-              number(tEnd).c_str());
-  for (const Bound& bound : sources)
-    std::printf("  source    I%s from %s, %s ohm across it\n", bound.name.c_str(),
-                bound.zoneName.c_str(), number(bound.circuit->internalResistance()).c_str());
-  std::printf(
-      "  ngspice   %zu time points, %lld source calls (rejected and repeated points "
-      "included)\n",
-      times.size(), result.sourceCalls);
-  if (faults > 0)
-    std::printf("  faults    %lld calls without a value (an arithmetic fault): 0 A given\n",
-                faults);
-  if (csvPath || png) {
-    std::printf("  wrote    ");
-    if (csvPath) std::printf(" %s", displayName(*csvPath).c_str());
-    if (png) std::printf(" %s", displayName(*pngPath).c_str());
-    std::printf("\n");
-  }
   return kExitOk;
 }
 

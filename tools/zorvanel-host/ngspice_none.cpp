@@ -7,7 +7,7 @@ bool ngspiceAvailable() noexcept {
   return false;
 }
 
-NgspiceResult runNgspice(const std::vector<std::string>&, const SourceCurrent&) {
+NgspiceResult runNgspice(const NgspiceRequest&, const SourceCurrent&) {
   throw ToolError(kExitLibrary,
                   "this build does not run ngspice: the Linux build of "
                   "zorvanel-host does (with Debian's libngspice0)");

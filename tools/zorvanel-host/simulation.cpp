@@ -22,18 +22,17 @@ std::int64_t stepCount(double tEnd, double step) {
 
 SourceCircuit::SourceCircuit(testhost::HostSession& host, TZonePar& zone, bool timeDomain,
                              std::uint16_t language)
-    : api_(host.api),
-      libraries_(host.libraries.variable()),
-      language_(language),
-      timeDomain_(timeDomain) {
-  if (api_.InitParCompo == nullptr || api_.CalCompo == nullptr || api_.CalOpera == nullptr)
+    : language_(language), timeDomain_(timeDomain), circuit_(testhost::simulationCalls(host.api)) {
+  if (!circuit_.calls().complete())
     throw ToolError(kExitLibrary, "the Zorvanel module lacks InitParCompo, CalCompo or CalOpera");
-  testhost::linkZone(components_[0], zone);
-  parameters_[ZV_PARAM_MODE] = timeDomain ? 1.0 : 0.0;
-  std::uint16_t recordIndex = 0;
-  std::uint16_t counter = 0;
-  if (api_.InitParCompo(0, 0, &recordIndex, components_.variable(), operations_.variable(), 0,
-                        &counter, 0, 0, parameters_.data()) == 0)
+  // The session's own library table, and the caller's zone.
+  circuit_.librariesArgument = host.libraries.variable();
+  testhost::linkZone(circuit_.components[0], zone);
+  circuit_.setTimeDomain(timeDomain);
+  // A host's value arrays start at zero.
+  for (auto* values : {&circuit_.newValues, &circuit_.keptValues, &circuit_.previousValues})
+    for (std::size_t i = 0; i < values->size(); ++i) (*values)[i] = 0;
+  if (circuit_.initParCompo() == 0)
     throw ToolError(kExitLibrary, "InitParCompo refused the source");
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "testhost/source_circuit.hpp"
 #include "testhost/test_host.hpp"
 
 namespace zorvanel::hosttool {
@@ -37,8 +38,8 @@ struct StepValues {
   bool callsAgree;    // time-domain: CalOpera's current equals CalCompo's
 };
 
-// One source alone in a circuit: one component, its two operation records, the value
-// arrays of CalCompo and the host parameters of the chosen mode.
+// One source alone in a circuit: the host simulating a source circuit
+// (testhost/source_circuit.hpp) in the chosen mode, driven as the tool's loop needs.
 class SourceCircuit {
  public:
   // Links `zone` (kept by the caller) to the component and runs InitParCompo; throws a
@@ -47,15 +48,16 @@ class SourceCircuit {
                 std::uint16_t language);
 
   // Ohms of the internal resistance, as InitParCompo wrote it into its operation record.
-  [[nodiscard]] double internalResistance() { return operations_[1].OVal[0]; }
+  [[nodiscard]] double internalResistance() {
+    return circuit_.operations[Circuit::kResistanceRecord].OVal[0];
+  }
 
   StepValues step(double t, double h, std::int32_t m) {
     const double cell = calCompo(t, h, m);
     // The host's previous value for the next step is the one just computed.
-    previousValues_.data()[0] = newValues_.data()[0];
+    circuit_.previousValues[kEntry] = circuit_.newValues[kEntry];
     TResultOpera result{};
-    api_.CalOpera(components_.variable(), operations_.variable(), 0, 0, 0, 0, 0, 0, &result, 0, m,
-                  t, 0, h, 0, parameters_.variable());
+    circuit_.calOpera(&result, t, h, m);
     if (timeDomain_) {
       // The library never hands a NaN to the host: a cell still NaN was not written.
       const bool fault = std::isnan(cell);
@@ -67,28 +69,19 @@ class SourceCircuit {
   // CalCompo alone (the benchmark's reference too): the value cell, NaN when the call
   // wrote nothing.
   double calCompo(double t, double h, std::int32_t m) {
-    double cell = kNotWritten;
-    std::uint16_t flags = 0;
-    api_.CalCompo(ZV_CALL_STEP, components_.variable(), operations_.variable(), language_,
-                  libraries_, 0, newValues_.variable(), keptValues_.variable(), &cell,
-                  previousValues_.variable(), 0, 0, 0, t, 0, h, 0, 0, 0, 0, &flags,
-                  parameters_.variable(), m);
-    return cell;
+    *circuit_.cell = kNotWritten;
+    circuit_.calCompo(ZV_CALL_STEP, t, h, m, Circuit::kSourceRecord, kEntry, language_);
+    return *circuit_.cell;
   }
 
  private:
+  using Circuit = testhost::SourceCircuit<testhost::PlainMemory>;
   static constexpr double kNotWritten = std::numeric_limits<double>::quiet_NaN();
+  static constexpr std::int32_t kEntry = 0;
 
-  const testhost::ZorvanelExports& api_;
-  TabLibDll** libraries_;
   std::uint16_t language_;
   bool timeDomain_;
-  testhost::HostArrayBuffer<AComposant> components_{1};
-  testhost::HostArrayBuffer<AOperation> operations_{2};
-  testhost::HostArrayBuffer<double> parameters_{31};
-  testhost::HostArrayBuffer<double> newValues_{1};
-  testhost::HostArrayBuffer<double> keptValues_{1};
-  testhost::HostArrayBuffer<double> previousValues_{1};
+  Circuit circuit_;
 };
 
 // Minimum, maximum and RMS of the values seen.

@@ -276,4 +276,8 @@ PointCurve pointCurveOf(const std::vector<TableRow>& rows, std::optional<int> ti
   return curve;
 }
 
+std::optional<double> parseSpiceNumber(std::string_view token) {
+  return spiceValue(token);
+}
+
 }  // namespace zorvanel::hosttool

@@ -13,6 +13,10 @@
 
 namespace zorvanel::hosttool {
 
+// A SPICE number: a plain number, then a scale factor (t g meg k m u n p f, any case) and
+// any letters after it, which SPICE takes as a unit.
+[[nodiscard]] std::optional<double> parseSpiceNumber(std::string_view token);
+
 struct TableRow {
   double t;      // seconds
   double value;  // amperes

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "tool_error.hpp"
 #include "waveform/evaluator.hpp"
@@ -74,7 +75,8 @@ PassShape passShape(const TZonePar& zone) {
   shape.period = 10 * dt;
   shape.endless = zone.Dfnc[ZV_DFNC_CYCLE] == 1;
   if (zone.Dfnc[ZV_DFNC_POWER] == 0) return shape;
-  if (zone.Dfnc[ZV_DFNC_KIND] != 0) {
+  shape.pointCurve = zone.Dfnc[ZV_DFNC_KIND] != 0;
+  if (shape.pointCurve) {
     // Each stored column is a corner of the curve; the module puts column i at i*dt/30.
     for (int i = 1; i < 300; ++i)
       if (zone.Dpt[i] != waveform::kMissingValue) shape.corners.push_back(i * dt / 30);
@@ -95,6 +97,44 @@ PassShape passShape(const TZonePar& zone) {
   std::erase_if(shape.corners, [&](double t) { return !(t > 0 && t < shape.period); });
   shape.corners.erase(std::unique(shape.corners.begin(), shape.corners.end()), shape.corners.end());
   return shape;
+}
+
+std::vector<double> breakpointTimes(const PassShape& shape, const CurrentAt& current,
+                                    double jumpWidth, double tolerance) {
+  std::vector<double> corners = shape.corners;
+  if (shape.pointCurve) {
+    // Between two columns the curve is straight: a column where the slope goes on is none.
+    std::vector<double> bent;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+      const double before = i == 0 ? 0 : corners[i - 1];
+      const double after = i + 1 == corners.size() ? shape.period : corners[i + 1];
+      const double value = current(corners[i]);
+      const double left = (value - current(before)) / (corners[i] - before);
+      const double right = (current(after) - value) / (after - corners[i]);
+      if (std::fabs(left - right) > 1e-12 * std::max(std::fabs(left), std::fabs(right)))
+        bent.push_back(corners[i]);
+    }
+    corners = std::move(bent);
+  }
+  corners.push_back(shape.period);
+  std::vector<double> times;
+  for (const double corner : corners) {
+    // A jump is a change across the corner beyond what the slopes on either side make.
+    const double before = current(corner - jumpWidth / 2);
+    const double after = current(corner + jumpWidth / 2);
+    const double slopes = std::fabs(before - current(corner - jumpWidth)) +
+                          std::fabs(current(corner + jumpWidth) - after);
+    const bool jump = !(std::fabs(after - before) <= tolerance + 2 * slopes);
+    if (jump && corner - jumpWidth > 0) times.push_back(corner - jumpWidth);
+    times.push_back(corner);
+    if (jump && corner + jumpWidth < shape.period) times.push_back(corner + jumpWidth);
+    // After the pass's end: the next pass's start in endless cycle, else 0 A for good.
+    if (jump && corner == shape.period)
+      times.push_back(shape.endless ? jumpWidth : corner + jumpWidth);
+  }
+  std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
+  return times;
 }
 
 std::vector<WavePoint> passPoints(const PassShape& shape, const CurrentAt& current,
@@ -169,6 +209,85 @@ CheckResult checkAgainst(const std::vector<WavePoint>& points, double period,
     }
   }
   return result;
+}
+
+namespace {
+
+// The segments the walk reaches: the first whose end passes every earlier end, up to the
+// one that reaches 10 divisions.
+std::vector<int> reachedSegments(const TZonePar& zone) {
+  std::vector<int> reached;
+  double end = -HUGE_VAL;
+  for (int k = 0; k < 30 && 10 * k < zone.Ipt; ++k) {
+    const double t2 = zone.Dpt[10 * k + 9];
+    if (!std::isfinite(t2) || t2 <= end) continue;
+    reached.push_back(k);
+    end = t2;
+    if (end >= 10) break;
+  }
+  return reached;
+}
+
+}  // namespace
+
+std::optional<SineForm> sineForm(const TZonePar& zone) {
+  if (zone.Dfnc[ZV_DFNC_POWER] == 0 || zone.Dfnc[ZV_DFNC_CYCLE] != 1 ||
+      zone.Dfnc[ZV_DFNC_KIND] != 0)
+    return std::nullopt;
+  const std::vector<int> reached = reachedSegments(zone);
+  if (reached.empty() || zone.Dpt[10 * reached.back() + 9] < 10) return std::nullopt;
+  const double* first = &zone.Dpt[10 * reached.front()];
+  for (const int k : reached) {
+    const double* v = &zone.Dpt[10 * k];
+    const int* codes = &zone.Dfnc[3 * k];
+    // The denominator is 1 when its power is 0.
+    if (codes[0] != 0 || codes[1] != ZV_FNC_SIN || codes[2] != 0 || v[2] != 1 || v[5] != 0 ||
+        v[0] != first[0] || v[6] != first[6] || v[7] != first[7])
+      return std::nullopt;
+  }
+  const double dt = waveform::timeScaleSeconds(zone.Dfnc[ZV_DFNC_TIME_SCALE]);
+  const double periods = first[0] * 10 / (2 * std::numbers::pi);
+  if (!(std::fabs(periods) >= 0.5) ||
+      std::fabs(periods - std::round(periods)) > 1e-9 * std::fabs(periods))
+    return std::nullopt;
+  // sense·(g·sin(a·X + b) + h), X = t / Dt within the pass; a negative a is a sine of the
+  // opposite phase.
+  const int sense = zone.Dfnc[ZV_DFNC_SENSE];
+  double amplitude = sense * first[6];
+  double phase = first[1];
+  double rate = first[0];
+  if (rate < 0) {
+    rate = -rate;
+    phase = -phase;
+    amplitude = -amplitude;
+  }
+  return SineForm{sense * first[7], amplitude, rate / (2 * std::numbers::pi * dt),
+                  phase * 180 / std::numbers::pi};
+}
+
+double sineValue(const SineForm& sine, double t) {
+  return sine.offset + sine.amplitude * std::sin(2 * std::numbers::pi * sine.frequency * t +
+                                                 sine.phaseDegrees * std::numbers::pi / 180);
+}
+
+bool linearPieces(const TZonePar& zone) {
+  if (zone.Dfnc[ZV_DFNC_KIND] != 0) return true;
+  for (const int k : reachedSegments(zone)) {
+    const double* v = &zone.Dpt[10 * k];
+    const int* codes = &zone.Dfnc[3 * k];
+    if (v[6] == 0) continue;  // a level: g = 0 gives h
+    const bool numerator = v[2] == 0 || v[2] == 1 || v[0] == 0;
+    const bool denominator = v[5] == 0 || v[3] == 0;
+    if (codes[0] != 0 || codes[1] != 0 || codes[2] != 0 || !numerator || !denominator) return false;
+  }
+  return true;
+}
+
+std::string sinSourceLine(std::string_view name, std::string_view plus, std::string_view minus,
+                          const SineForm& sine) {
+  return "I" + std::string(name) + " " + std::string(plus) + " " + std::string(minus) + " SIN(" +
+         spiceNumber(sine.offset) + " " + spiceNumber(sine.amplitude) + " " +
+         spiceNumber(sine.frequency) + " 0 0 " + spiceNumber(sine.phaseDegrees) + ")\n";
 }
 
 bool isSafeSpiceName(std::string_view name) {

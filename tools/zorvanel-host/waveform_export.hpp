@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,11 +30,21 @@ using CurrentAt = std::function<double(double)>;
 struct PassShape {
   double period = 0;            // one pass: 10 divisions of the time scale, seconds
   bool endless = false;         // Dfnc[134] = 1
+  bool pointCurve = false;      // Dfnc[138] not 0: straight lines between the columns
   std::vector<double> corners;  // inside (0, period): segment ends or point-curve columns
 };
 
 // Where the waveform may bend or jump within one pass, from the zone's layout alone.
 [[nodiscard]] PassShape passShape(const TZonePar& zone);
+
+// Where a simulator should land within one pass (seconds, ascending, in (0, period], and
+// a jump after it for a source played once):
+// every segment end, every point-curve column where the slope changes and the end of the
+// pass; around a corner where the value jumps by more than `tolerance`, also
+// `jumpWidth` before and after it, so that the time points on either side carry their
+// own side's value whichever side the corner's own value falls on.
+[[nodiscard]] std::vector<double> breakpointTimes(const PassShape& shape, const CurrentAt& current,
+                                                  double jumpWidth, double tolerance);
 
 // One pass, from 0 to the period: the corners kept, a jump as two points kJumpWidth apart,
 // and every curved piece split until no probe lies further than `tolerance` from its line.
@@ -62,6 +73,28 @@ struct CheckResult {
 // The lines against CalCompo on a uniform grid of `samples` times over [0, span].
 [[nodiscard]] CheckResult checkAgainst(const std::vector<WavePoint>& points, double period,
                                        const CurrentAt& current, double span, std::int64_t samples);
+
+// A zone whose every pass is one sine: the SPICE SIN(offset amplitude frequency 0 0
+// phase) of the current, the generator sense included.
+struct SineForm {
+  double offset = 0, amplitude = 0, frequency = 0, phaseDegrees = 0;
+};
+
+// The zone's sine when it is on, in endless cycle, and every segment the walk reaches is
+// g·Sin((a·X + b)^1) + h of the same a, g and h, with a whole number of periods a pass;
+// the caller checks the form against CalCompo before it trusts it.
+[[nodiscard]] std::optional<SineForm> sineForm(const TZonePar& zone);
+
+// SIN's value at t, as ngspice computes it.
+[[nodiscard]] double sineValue(const SineForm& sine, double t);
+
+// Whether the current is straight between the corners of passShape: a point curve, or
+// segments that are each a level or a line (no function, powers 0 or 1).
+[[nodiscard]] bool linearPieces(const TZonePar& zone);
+
+// `I<name> <plus> <minus> SIN(vo va freq 0 0 phase)`.
+[[nodiscard]] std::string sinSourceLine(std::string_view name, std::string_view plus,
+                                        std::string_view minus, const SineForm& sine);
 
 // A SPICE identifier we write into a netlist: letters, digits and underscores only.
 [[nodiscard]] bool isSafeSpiceName(std::string_view name);

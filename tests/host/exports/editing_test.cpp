@@ -54,26 +54,26 @@ TEST_F(Editing, PlacingClosedByTheCloseBoxSetsTheSymbolAndLinksNothing) {
   EXPECT_EQ(textAt(component.RTypCompo, 10), u"Ins");
   EXPECT_TRUE(std::all_of(component.RTypCompo + 3, component.RTypCompo + 10,
                           [](char16_t unit) { return unit == u'\0'; }));
-  EXPECT_EQ(component.RInterdit, 384);
-  EXPECT_EQ(component.BX, 16);
-  EXPECT_EQ(component.BY, 16);
-  EXPECT_EQ(component.RNbBorn, 2);
+  EXPECT_EQ(component.RInterdit, ZV_RINTERDIT_AT_REST);
+  EXPECT_EQ(component.BX, ZV_SYMBOL_SIZE);
+  EXPECT_EQ(component.BY, ZV_SYMBOL_SIZE);
+  EXPECT_EQ(component.RNbBorn, ZV_TERMINAL_COUNT);
   EXPECT_EQ(component.RBorne[0].X, 8);
   EXPECT_EQ(component.RBorne[1].Y, 15);
   EXPECT_EQ(component.RPtr, 0u);
   EXPECT_EQ(component.RLgPtr, 0);
   EXPECT_EQ(std::memcmp(&zone, &before, sizeof zone), 0);
   // Placing sends only the closing notice.
-  EXPECT_EQ(notices, (decltype(notices){{ZV_NOTICE_AFTER_CLOSE, 384}}));
+  EXPECT_EQ(notices, (decltype(notices){{ZV_NOTICE_AFTER_CLOSE, ZV_RINTERDIT_AT_REST}}));
 }
 
 TEST_F(Editing, EditingNoticesComeInOrderAndTheResultIsFalse) {
   linkZone(components[kIndex], zone);
   const TZonePar before = zone;
   EXPECT_EQ(edit(), 0);
-  EXPECT_EQ(notices,
-            (decltype(notices){{ZV_NOTICE_BEFORE_EDIT, 441}, {ZV_NOTICE_AFTER_CLOSE, 384}}));
-  EXPECT_EQ(components[kIndex].RInterdit, 384);
+  EXPECT_EQ(notices, (decltype(notices){{ZV_NOTICE_BEFORE_EDIT, ZV_RINTERDIT_EDITED},
+                                        {ZV_NOTICE_AFTER_CLOSE, ZV_RINTERDIT_AT_REST}}));
+  EXPECT_EQ(components[kIndex].RInterdit, ZV_RINTERDIT_AT_REST);
   EXPECT_EQ(components[kIndex].RPtr, reinterpret_cast<std::uintptr_t>(&zone));
   EXPECT_EQ(std::memcmp(&zone, &before, sizeof zone), 0);
   EXPECT_EQ(window.messages().size(), 2u);
@@ -82,14 +82,14 @@ TEST_F(Editing, EditingNoticesComeInOrderAndTheResultIsFalse) {
 TEST_F(Editing, ShortParameterArrayStopsBeforeTheWindow) {
   parameters.resize(22);
   EXPECT_EQ(place(), 0);
-  EXPECT_EQ(components[kIndex].RInterdit, 384);
+  EXPECT_EQ(components[kIndex].RInterdit, ZV_RINTERDIT_AT_REST);
   EXPECT_EQ(textAt(components[kIndex].RTypCompo, 10), u"Ins");
   EXPECT_TRUE(notices.empty());
 
   linkZone(components[kIndex], zone);
   EXPECT_EQ(edit(), 0);
-  EXPECT_EQ(components[kIndex].RInterdit, 441);  // no window closed to put it back
-  EXPECT_EQ(notices, (decltype(notices){{ZV_NOTICE_BEFORE_EDIT, 441}}));
+  EXPECT_EQ(components[kIndex].RInterdit, ZV_RINTERDIT_EDITED);  // no window closed to put it back
+  EXPECT_EQ(notices, (decltype(notices){{ZV_NOTICE_BEFORE_EDIT, ZV_RINTERDIT_EDITED}}));
 }
 
 TEST_F(Editing, BadIndexOrNeverValidatedComponentWritesNothing) {

@@ -29,9 +29,9 @@ std::u16string tableText(std::uint32_t id) {
 }
 
 TEST_F(Frame, ConstantsDescribeTheComponent) {
-  EXPECT_EQ(api.GetTypOp(), 388);
-  EXPECT_EQ(api.AreaCompo(1, 2, 3, 4), 2976);
-  EXPECT_EQ(api.RInCompo(1, 2, 3, 4), 2);
+  EXPECT_EQ(api.GetTypOp(), ZV_OPERATION_TYPE);
+  EXPECT_EQ(api.AreaCompo(1, 2, 3, 4), ZV_ZONE_SIZE);
+  EXPECT_EQ(api.RInCompo(1, 2, 3, 4), ZV_RIN_COMPO);
 }
 
 TEST_F(Frame, ComponentNameComesInEveryLanguageOfTheTable) {
@@ -159,7 +159,7 @@ TEST_F(Frame, VisualDescriptorUnlessThePowerSwitchIsOutOfUse) {
   EXPECT_EQ(std::memcmp(&visual, &before, sizeof visual), 0);
 
   parameters[ZV_PARAM_POWER_SWITCH_USE] = 1.9;
-  EXPECT_EQ(api.TypeCompoVisual(&compo, &visual, parameters.variable()), 3);
+  EXPECT_EQ(api.TypeCompoVisual(&compo, &visual, parameters.variable()), ZV_VISUAL_FILLED);
   EXPECT_EQ(visual.VisFirst, 0.01);
   EXPECT_EQ(visual.VisSecond, 10.0);
   EXPECT_EQ(visual.VisColour, 0xFFFFFFu);
@@ -210,7 +210,7 @@ TEST_F(Frame, SymbolBitmapIsLoadedAndDeleted) {
 
   api.DonneCompo(&bitmap, &compo, 1);
   ASSERT_NE(bitmap, nullptr);
-  EXPECT_EQ(compo.BX, 16);
+  EXPECT_EQ(compo.BX, ZV_SYMBOL_SIZE);
   EXPECT_EQ(compo.RBorne[1].Y, 15);
   api.SupImage(&bitmap);
 
@@ -230,10 +230,10 @@ TEST_F(Frame, CtlValCompoStoresTheLanguageOthersThenUse) {
   TVisualDescriptor visual{};
   const AComposant compo{};
   api.CtlValCompo(0, 0, 0, language);
-  EXPECT_EQ(api.TypeCompoVisual(&compo, &visual, parameters.variable()), 3);
+  EXPECT_EQ(api.TypeCompoVisual(&compo, &visual, parameters.variable()), ZV_VISUAL_FILLED);
   EXPECT_EQ(textAt(visual.VisCaption, 31), tableText(language * 1000u + 354u));
   api.CtlValCompo(0, 0, 0, 9);
-  EXPECT_EQ(api.TypeCompoVisual(&compo, &visual, parameters.variable()), 3);
+  EXPECT_EQ(api.TypeCompoVisual(&compo, &visual, parameters.variable()), ZV_VISUAL_FILLED);
   EXPECT_EQ(textAt(visual.VisCaption, 31), tableText(9354));
 }
 

@@ -102,7 +102,7 @@ const std::vector<ManagerCase> kManagerCases = {
      {{"a.dll", 1, 8}, {"wendralux.dll", 2, 0}},
      1,
      0,
-     1e37,
+     ZV_FREQUENCY_NOT_SET,
      kScaleDt},
     {"a NaN switch stops", {{"a.dll", 1, 8}, {"wendralux.dll", 2, 0}}, kNaN, 0, 50, std::nullopt},
     {"an infinite switch stops",
@@ -127,7 +127,7 @@ const std::vector<ManagerCase> kManagerCases = {
      {{"a.dll", 1, 8}, {"wendralux.dll", 2, 0}},
      -1,
      0,
-     1e37,
+     ZV_FREQUENCY_NOT_SET,
      std::nullopt},
     {"a parameter array too short stops",
      {{"a.dll", 1, 8}, {"wendralux.dll", 2, 0}},
@@ -178,6 +178,6 @@ TEST(ComponentManager, FrequencyReplacesTheTimeScaleIndex) {
   };
   EXPECT_NEAR(valueAt(0.005, 50.0).value, 2.5, 1e-9);
   EXPECT_NEAR(valueAt(0.015, 50.0).value, 7.5, 1e-9);
-  EXPECT_NEAR(valueAt(0.005, 1e37).value, 5.0, 1e-9);
+  EXPECT_NEAR(valueAt(0.005, ZV_FREQUENCY_NOT_SET).value, 5.0, 1e-9);
 }
 }  // namespace

@@ -206,7 +206,7 @@ struct Decoded {
   [[nodiscard]] Colour at(int x, int y) const {
     const auto i = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                         static_cast<std::size_t>(x));
-    return toolkit::rgb(rgb[i], rgb[i + 1], rgb[i + 2]);
+    return zorvanel::rgb(rgb[i], rgb[i + 1], rgb[i + 2]);
   }
 };
 

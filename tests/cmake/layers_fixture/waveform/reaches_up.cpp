@@ -1,0 +1,2 @@
+#include "UCouElec/fen_cou_elec.hpp"
+#include "platform/platform.hpp"

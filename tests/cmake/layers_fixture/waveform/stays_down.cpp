@@ -1,0 +1,3 @@
+#include "platform/floating_point.hpp"
+#include "waveform/evaluator.hpp"
+#include "zorvanel/zorvanel.h"
