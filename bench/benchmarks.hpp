@@ -27,6 +27,14 @@ inline constexpr const char* kHostToolSimulate = "host_tool/1e6_steps/simulate_l
 inline constexpr const char* kHostToolCalls = "host_tool/1e6_steps/CalCompo+CalOpera";
 inline constexpr const char* kHostToolCalCompo = "host_tool/1e6_steps/CalCompo";
 
+// zorvanel-host simulate whole over 10^6 steps: with its CSV, with its CSV and its PNG, and
+// the bare CalCompo + CalOpera calls beside them; timed by the wall clock (names ending in
+// "/wall"), as the CSV is formatted on other threads than the calls.
+inline constexpr const char* kSimulateCsv = "host_tool/1e6_steps/simulate_csv/wall";
+inline constexpr const char* kSimulateCsvPng = "host_tool/1e6_steps/simulate_csv_png/wall";
+inline constexpr const char* kSimulateBareCalls = "host_tool/1e6_steps/bare_calls/wall";
+void registerSimulateCsvBenchmarks(const std::filesystem::path& moduleDirectory);
+
 void registerEvaluatorBenchmarks();
 void registerEditorBenchmarks();
 // Loads the module from `moduleDirectory`; when it cannot, the CalCompo benchmarks are

@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
   bench::registerExportBenchmarks(moduleDirectory);
   bench::registerEditorBenchmarks();
   bench::registerHostToolBenchmarks(moduleDirectory);
+  bench::registerSimulateCsvBenchmarks(moduleDirectory);
 
   if (countFilter) {
     if (bench::countUnderCallgrind(*countFilter)) return 0;

@@ -58,6 +58,11 @@ std::vector<Goal> goals() {
       // Fixed at one run of 10^6 steps per iteration: Google Benchmark names them so.
       {"simulate loop / CalCompo+CalOpera", std::string(kHostToolSimulate) + "/iterations:1",
        std::string(kHostToolCalls) + "/iterations:1", true, 1.2},
+      // Wall-clock times: the CSV is formatted on other threads than the calls.
+      {"simulate with CSV / bare calls", std::string(kSimulateCsv) + "/iterations:1/manual_time",
+       std::string(kSimulateBareCalls) + "/iterations:1/manual_time", true, 1.3},
+      {"simulate CSV+PNG / with CSV", std::string(kSimulateCsvPng) + "/iterations:1/manual_time",
+       std::string(kSimulateCsv) + "/iterations:1/manual_time", true, 1.1},
   };
 }
 
@@ -78,7 +83,10 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
     if (run.error_occurred) {
       errors_[name] = run.error_message;
     } else if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-      seconds_[name].push_back(run.cpu_accumulated_time / static_cast<double>(run.iterations));
+      // "/wall" benchmarks run on several threads: their wall-clock time is what counts.
+      const double seconds = name.find("/wall") != std::string::npos ? run.real_accumulated_time
+                                                                     : run.cpu_accumulated_time;
+      seconds_[name].push_back(seconds / static_cast<double>(run.iterations));
     }
     // With repetitions, the median and its spread say it all; the summary uses the median.
     const bool repeated = run.repetitions > 1;

@@ -4,8 +4,12 @@
 #   lib/zorvanel/                        Zorvanel and Bexlumar, where a host loads them from
 #   lib/cmake/Zorvanel/                  the package config for find_package(Zorvanel)
 #   lib/pkgconfig/zorvanel.pc            the same for pkg-config
-#   share/doc/zorvanel/                  the documents
-#   bin/                                 zorvanel-host
+#   share/doc/zorvanel/                  README.md, the licence (copyright on Debian)
+#   share/doc/zorvanel/docs/             every document and picture of docs/, where the
+#                                        README's links find them
+#   share/doc/zorvanel/examples/         the example scripts and zone, the example hosts
+#   share/man/man1/                      the tools' manual pages (not on Windows)
+#   bin/                                 zorvanel-host and zorvanel-validate
 # The tests, the demo and the benchmarks are not installed.
 include(CMakePackageConfigHelpers)
 
@@ -17,18 +21,42 @@ set(ZORVANEL_MODULE_SUFFIX ${CMAKE_SHARED_MODULE_SUFFIX})
 install(FILES ${PROJECT_SOURCE_DIR}/include/zorvanel/zorvanel.h
               ${PROJECT_SOURCE_DIR}/include/zorvanel/zorvanel.pas
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zorvanel)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/HOST.md DESTINATION ${ZORVANEL_INSTALL_DOCDIR})
 # Modules are LIBRARY artefacts on every platform, the Windows DLLs included.
 install(TARGETS Zorvanel Bexlumar LIBRARY DESTINATION ${ZORVANEL_INSTALL_MODULEDIR})
-install(TARGETS zorvanel-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/ARCHITECTURE.md
-              ${PROJECT_SOURCE_DIR}/docs/NUMBER-TEXT.md ${PROJECT_SOURCE_DIR}/docs/PERFORMANCE.md
-        DESTINATION ${ZORVANEL_INSTALL_DOCDIR})
+install(TARGETS zorvanel-host zorvanel-validate RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${ZORVANEL_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${ZORVANEL_INSTALL_DOCDIR}/docs
+        FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${ZORVANEL_INSTALL_DOCDIR}/examples
+        PATTERN CMakeLists.txt EXCLUDE PATTERN "*.expected" EXCLUDE)
 if(WIN32)
-  # The zip opens on the short guide for hosts.
+  # The zip opens on the short guide for hosts, with the licence beside it.
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/README-hosts.txt DESTINATION . RENAME README.txt)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE.txt DESTINATION .)
 else()
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/README-hosts.txt DESTINATION ${ZORVANEL_INSTALL_DOCDIR})
+  # Debian's place and name for the licence, and the changelog every package carries.
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE.txt DESTINATION ${ZORVANEL_INSTALL_DOCDIR}
+          RENAME copyright)
+  # Compressed as Debian keeps them (gzip -9n: no name, no time, the same bytes each build).
+  set(compressed "")
+  foreach(document changelog zorvanel-host.1 zorvanel-validate.1)
+    set(source ${PROJECT_SOURCE_DIR}/packaging/${document})
+    if(document STREQUAL changelog)
+      set(source ${source}.in)
+    endif()
+    configure_file(${source} ${PROJECT_BINARY_DIR}/packaging/${document} @ONLY)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/${document}.gz
+      COMMAND gzip -9nf ${PROJECT_BINARY_DIR}/packaging/${document} -k
+      DEPENDS ${PROJECT_BINARY_DIR}/packaging/${document} VERBATIM)
+    list(APPEND compressed ${PROJECT_BINARY_DIR}/packaging/${document}.gz)
+  endforeach()
+  set(changelog ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+  set(manuals ${PROJECT_BINARY_DIR}/packaging/zorvanel-host.1.gz
+              ${PROJECT_BINARY_DIR}/packaging/zorvanel-validate.1.gz)
+  add_custom_target(zorvanel_package_documents ALL DEPENDS ${compressed})
+  install(FILES ${changelog} DESTINATION ${ZORVANEL_INSTALL_DOCDIR})
+  install(FILES ${manuals} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 # Both descriptions find the prefix from where they are installed, so that the same files
@@ -55,7 +83,7 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/zorvanel.pc
 if(PROJECT_IS_TOP_LEVEL)
   set(CPACK_PACKAGE_NAME zorvanel)
   set(CPACK_PACKAGE_VENDOR "Zorvanel Engineering")
-  set(CPACK_PACKAGE_CONTACT "Zorvanel Engineering <dev@zorvanel.invalid>")
+  set(CPACK_PACKAGE_CONTACT "Zorvanel Engineering <dev@zorvanel.example>")
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
       "Programmable current source for a circuit drawing and simulation host")
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -67,7 +95,12 @@ if(PROJECT_IS_TOP_LEVEL)
     set(CPACK_GENERATOR DEB)
     set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-    set(CPACK_DEBIAN_PACKAGE_SECTION libs)
+    set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+    # The extended description (the synopsis is the summary above).
+    string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+           "The Zorvanel modules a host program loads to add a current source whose\n"
+           "waveform the user draws in an oscilloscope-like editor, with zorvanel-host to\n"
+           "try the source without a host and zorvanel-validate to check a build.")
     # The dependencies as Debian names and versions, read from the modules by dpkg-shlibdeps.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   endif()

@@ -14,11 +14,27 @@ root=$PWD
 live=0
 if [ "${1:-}" = --live ]; then live=1; shift; fi
 language=${1:-en}
+# The library's 13 languages, code and Windows primary language number: the language is
+# checked before anything is built or build/demo is touched.
+languages="ar 1 zh 4 de 7 en 9 es 10 fr 12 he 13 it 16 ja 17 pt 22 ru 25 id 33 hi 57"
+number=""
+set -- $languages
+while [ $# -gt 0 ]; do
+  if [ "$language" = "$1" ] || [ "$language" = "$2" ]; then number=$2; fi
+  shift 2
+done
+if [ -z "$number" ]; then
+  echo "demo: \"$language\" is not one of the library's languages: $(echo "$languages" |
+    sed 's/\([a-z][a-z]\) \([0-9]*\)/\1 \2,/g; s/,$//')" >&2
+  echo "usage: tools/demo.sh [language]   (a code or its number, en by default)" >&2
+  exit 2
+fi
 tools/setup.sh
 echo "== building (cmake --preset linux)"
 cmake --preset linux >/dev/null
 cmake --build --preset linux -j "$(nproc)" >/dev/null
-export ZORVANEL_MODULE_DIR="$root/build/linux/modules"
+# The build's tool finds the build's modules itself.
+unset ZORVANEL_MODULE_DIR
 tool="$root/build/linux/tools/zorvanel-host"
 out="$root/build/demo"
 rm -rf "$out"
@@ -37,7 +53,7 @@ if [ $live = 1 ]; then
 fi
 
 echo "== what a host sees of the module"
-"$root/build/linux/tools/zorvanel-demo" "$(case $language in fr) echo 12 ;; en) echo 9 ;; *) echo "$language" ;; esac)"
+ZORVANEL_MODULE_DIR="$root/build/linux/modules" "$root/build/linux/tools/zorvanel-demo" "$number"
 
 echo
 echo "== time-domain source: built in the editor by examples/shapes.ui"

@@ -11,6 +11,8 @@ packages=(cmake make g++ clang googletest libgtest-dev libgmock-dev libbenchmark
           # run time) and fonts for every script of the 13 languages (CJK, Devanagari, Arabic,
           # Hebrew among them).
           libpango1.0-dev libpangocairo-1.0-0 fonts-noto-core fonts-noto-cjk)
+# The .deb's check in tools/package.sh.
+packages+=(lintian)
 # The benchmark's instruction counts (tools/bench.sh).
 packages+=(valgrind)
 missing=()

@@ -20,7 +20,7 @@ if [ ${#steps[@]} -eq 0 ]; then
   git ls-files '*.cpp' '*.hpp' '*.h' | xargs clang-format --dry-run --Werror
 fi
 
-jobs=$(nproc)
+jobs=${ZORVANEL_JOBS:-$(nproc)}  # ZORVANEL_JOBS: fewer, on a machine others share
 for step in "${steps[@]}"; do
   echo "== $step: configure and build"
   if [ "$step" = plain ]; then

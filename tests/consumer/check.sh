@@ -25,7 +25,9 @@ echo "== consumer: cmake --install, find_package and pkg-config"
 cmake --install build/package-linux --prefix "$scratch/prefix" >/dev/null
 host find-package -DCMAKE_PREFIX_PATH="$scratch/prefix"
 "$scratch/find-package/consumer"
-PKG_CONFIG_PATH="$scratch/prefix/lib/pkgconfig" host pkg-config -DCONSUMER_PKG_CONFIG=ON
+# The package build installs under /usr: GNUInstallDirs' multiarch library folder.
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' build/package-linux/CMakeCache.txt)
+PKG_CONFIG_PATH="$scratch/prefix/$libdir/pkgconfig" host pkg-config -DCONSUMER_PKG_CONFIG=ON
 "$scratch/pkg-config/consumer"
 
 # The installed tool finds the modules of its own install, from any current directory.
@@ -38,7 +40,7 @@ tool_info "$scratch/prefix/bin/zorvanel-host"
 echo "== consumer: the .deb"
 deb=$packages/zorvanel_${version}_amd64.deb
 dpkg -x "$deb" "$scratch/root"
-(cd "$scratch/root" && find . -type f -o -type l) | sort >"$scratch/deb_files.txt"
+(cd "$scratch/root" && find . -type f -o -type l) | LC_ALL=C sort >"$scratch/deb_files.txt"
 grep -v '^#' "$source/deb_files.txt" | diff -u - "$scratch/deb_files.txt"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
@@ -51,7 +53,7 @@ tool_info "$scratch/root/usr/bin/zorvanel-host"
 
 echo "== consumer: the Win64 zip under Wine"
 zip=$packages/zorvanel-$version-win64.zip
-cmake -E tar tf "$zip" | grep -v '/$' | sort >"$scratch/zip_files.txt"
+cmake -E tar tf "$zip" | grep -v '/$' | LC_ALL=C sort >"$scratch/zip_files.txt"
 grep -v '^#' "$source/zip_files.txt" | sed "s/@VERSION@/$version/" | diff -u - "$scratch/zip_files.txt"
 mkdir "$scratch/zip"
 (cd "$scratch/zip" && cmake -E tar xf "$zip")

@@ -2,10 +2,12 @@
 // print lines and the info text of a sample current source in both working modes.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "testhost/source_circuit.hpp"
 #include "testhost/test_host.hpp"
@@ -103,7 +105,18 @@ void run(std::uint16_t language) {
 
 int main(int argc, char** argv) {
   try {
-    const std::uint16_t language = argc > 1 ? static_cast<std::uint16_t>(std::stoi(argv[1])) : 9;
+    std::uint16_t language = 9;
+    if (argc > 1) {
+      const std::string_view text = argv[1];
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), language);
+      if (error != std::errc() || end != text.data() + text.size()) {
+        std::fprintf(stderr,
+                     "zorvanel-demo: %s is not a Windows language number (9 English, 12 "
+                     "French, ...)\n",
+                     argv[1]);
+        return 2;
+      }
+    }
     run(language);
     return 0;
   } catch (const std::exception& error) {

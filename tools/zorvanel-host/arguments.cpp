@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "resources/resource_data.hpp"
+#include "spice_number.hpp"
 #include "tool_error.hpp"
 
 namespace zorvanel::hosttool {
@@ -72,18 +73,24 @@ Arguments::Arguments(std::string_view command, int argc, char** argv, int first,
       positional_.emplace_back(argument);
       continue;
     }
-    const std::string_view name = argument.substr(2);
+    // --name=value is --name value.
+    const std::size_t equals = argument.find('=');
+    const std::string_view name =
+        argument.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
+    const std::string shown = "--" + std::string(name);
     const auto rule = std::find_if(rules.begin(), rules.end(),
                                    [&](const OptionRule& r) { return r.name == name; });
     if (rule == rules.end())
-      throw ToolError(kExitUsage, "unknown option " + std::string(argument) + " for " + command_ +
+      throw ToolError(kExitUsage, "unknown option " + shown + " for " + command_ +
                                       " (see zorvanel-host " + command_ + " --help)");
     if (!rule->repeats && options_.contains(name))
-      throw ToolError(kExitUsage, "option " + std::string(argument) + " is given twice");
+      throw ToolError(kExitUsage, "option " + shown + " is given twice");
     std::string value;
-    if (rule->takesValue) {
-      if (i + 1 >= argc)
-        throw ToolError(kExitUsage, "option " + std::string(argument) + " needs a value");
+    if (equals != std::string_view::npos) {
+      if (!rule->takesValue) throw ToolError(kExitUsage, "option " + shown + " takes no value");
+      value = argument.substr(equals + 1);
+    } else if (rule->takesValue) {
+      if (i + 1 >= argc) throw ToolError(kExitUsage, "option " + shown + " needs a value");
       value = argv[++i];
     }
     options_.emplace(std::string(name), std::move(value));
@@ -118,16 +125,17 @@ std::filesystem::path Arguments::requiredPath(std::string_view name) const {
   return pathFromArgument(required(name));
 }
 
-std::optional<double> Arguments::positiveNumber(std::string_view name) const {
+std::optional<double> Arguments::positiveNumber(std::string_view name,
+                                                std::string_view unit) const {
   const std::optional<std::string> value = text(name);
   if (!value) return std::nullopt;
-  double number = 0;
-  const char* end = value->data() + value->size();
-  const auto [stop, error] = std::from_chars(value->data(), end, number);
-  if (error != std::errc() || stop != end || !std::isfinite(number) || !(number > 0))
+  const std::optional<double> number = spiceQuantity(*value, unit);
+  if (!number || !(*number > 0))
     throw ToolError(kExitUsage, "--" + std::string(name) + " " + *value +
-                                    ": expected a number above 0, such as 0.001 or 1e-6");
-  return number;
+                                    ": expected a number above 0, such as 0.001, 1e-3, 1m or 1" +
+                                    (unit.empty() ? "k" : "m" + std::string(unit)) +
+                                    " (a decimal point; SPICE's scale factors)");
+  return *number;
 }
 
 std::optional<std::int64_t> Arguments::wholeNumber(std::string_view name, std::int64_t low,

@@ -1,6 +1,6 @@
-// The command line of zorvanel-host: a command, then options (`--name value`, or a flag
-// `--name`) and positional arguments in any order. Values are checked here, so that a bad
-// one is refused, naming the option, before any module is loaded.
+// The command line of zorvanel-host: a command, then options (`--name value` or
+// `--name=value`, or a flag `--name`) and positional arguments in any order. Values are checked
+// here, so that a bad one is refused, naming the option, before any module is loaded.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +36,10 @@ class Arguments {
   [[nodiscard]] std::string required(std::string_view name) const;
   [[nodiscard]] std::filesystem::path requiredPath(std::string_view name) const;
 
-  // A finite number above zero (a decimal point, never the locale's comma).
-  [[nodiscard]] std::optional<double> positiveNumber(std::string_view name) const;
+  // A finite number above zero as SPICE writes it (a decimal point, never the locale's
+  // comma; "1m", "10u", "1meg"), with or without `unit` after it ("1ms").
+  [[nodiscard]] std::optional<double> positiveNumber(std::string_view name,
+                                                     std::string_view unit = "") const;
   // A whole number in [low, high].
   [[nodiscard]] std::optional<std::int64_t> wholeNumber(std::string_view name, std::int64_t low,
                                                         std::int64_t high) const;

@@ -1,7 +1,5 @@
 #include "commands.hpp"
 
-#include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,13 +7,9 @@
 #include <string>
 
 #include "arguments.hpp"
-#include "csv_row.hpp"
 #include "output_file.hpp"
-#include "plot.hpp"
-#include "simulation.hpp"
 #include "testhost/test_host.hpp"
 #include "tool_error.hpp"
-#include "waveform/scales.hpp"
 #include "zone_file.hpp"
 
 #if defined(_WIN32)
@@ -47,33 +41,22 @@ std::filesystem::path programDirectory() {
 #endif
 }
 
-// Where the modules are: ZORVANEL_MODULE_DIR when set; else, for an installed tool, the
-// module folder of the same install; else the current directory, as a host looks.
+// Where the modules are: ZORVANEL_MODULE_DIR when set; else the module folder of the
+// install or of the build tree the tool belongs to, found from the tool's own folder;
+// else the current directory, as a host looks.
 std::filesystem::path modulesFolder() {
   if (const char* named = std::getenv("ZORVANEL_MODULE_DIR"); named != nullptr && *named != 0)
     return testhost::moduleDirectory();
   const std::filesystem::path program = programDirectory();
   if (!program.empty()) {
-    const std::filesystem::path installed = program / ZORVANEL_INSTALLED_MODULE_DIR;
-    std::error_code error;
-    if (std::filesystem::exists(installed / testhost::moduleFileName("Zorvanel"), error))
-      return installed;
+    for (const char* relative : {ZORVANEL_INSTALLED_MODULE_DIR, ZORVANEL_BUILD_MODULE_DIR}) {
+      const std::filesystem::path folder = program / relative;
+      std::error_code error;
+      if (std::filesystem::exists(folder / testhost::moduleFileName("Zorvanel"), error))
+        return folder;
+    }
   }
   return testhost::moduleDirectory();
-}
-
-std::string number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
-}
-
-bool stderrIsTerminal() {
-#if defined(_WIN32)
-  return _isatty(_fileno(stderr)) != 0;
-#else
-  return isatty(STDERR_FILENO) != 0;
-#endif
 }
 
 // An empty script clears the variable: the library shows its real windows.
@@ -194,180 +177,11 @@ int runEdit(int argc, char** argv) {
                     "the validated zone " + fault + "; " + displayName(out) + " not written");
   output.write(zoneBytes(zone));
   output.commit();
-  std::printf("zorvanel-host edit: %s source %s, zone written to %s (%zu bytes)\n",
-              timeDomain ? "time-domain" : "amplitude-and-phase", existing ? "edited" : "placed",
-              displayName(out).c_str(), kZoneBytes);
-  return kExitOk;
-}
-
-// ---- simulate ---------------------------------------------------------------------------
-
-int runSimulate(int argc, char** argv) {
-  const Arguments arguments("simulate", argc, argv, 2,
-                            {{"t-end", true},
-                             {"step", true},
-                             {"m", true},
-                             {"mode", true},
-                             {"load", true},
-                             {"csv", true},
-                             {"png", true},
-                             {"lang", true},
-                             {"progress", false},
-                             {"help", false}});
-  if (arguments.has("help")) {
-    printSimulateHelp();
-    return kExitOk;
-  }
-  arguments.expectPositional(1, "a zone file: zorvanel-host simulate ZONE --t-end T ...");
-  const std::filesystem::path zonePath = pathFromArgument(arguments.positional()[0]);
-  SimulationOptions options;
-  options.timeDomain = arguments.timeDomainMode();
-  options.language = arguments.language();
-  if (!arguments.has("t-end")) throw ToolError(kExitUsage, "simulate needs --t-end");
-  if (!arguments.has("step")) throw ToolError(kExitUsage, "simulate needs --step");
-  options.tEnd = *arguments.positiveNumber("t-end");
-  options.step = *arguments.positiveNumber("step");
-  options.samplingFactor =
-      static_cast<std::int32_t>(arguments.wholeNumber("m", 1, 1'000'000).value_or(1));
-  options.load = arguments.positiveNumber("load");
-  const std::filesystem::path csvPath = arguments.requiredPath("csv");
-  std::optional<std::filesystem::path> pngPath;
-  if (arguments.has("png")) pngPath = arguments.requiredPath("png");
-  if (pngPath && *pngPath == csvPath)
-    throw ToolError(kExitUsage, "--csv and --png name the same file " + displayName(csvPath));
-  if (pngPath && !plotAvailable()) {
-    std::fprintf(stderr,
-                 "zorvanel-host: this build draws no plot (no Cairo for mingw-w64): %s is "
-                 "not written\n",
-                 displayName(*pngPath).c_str());
-    pngPath.reset();
-  }
-  const std::int64_t steps = stepCount(options.tEnd, options.step);
-
-  TZonePar zone = readZoneFile(zonePath);
-  const std::unique_ptr<HostSession> host = openHost(options.language);
-  SourceCircuit circuit(*host, zone, options.timeDomain, options.language);
-  const double resistance = circuit.internalResistance();
-  // The share of the source current that flows through the load.
-  const double loadShare = options.load ? resistance / (resistance + *options.load) : 0;
-
-  OutputFile csv(csvPath);
-  std::string header =
-      options.timeDomain ? "time_s,current_A" : "time_s,in_phase_A,quadrature_A,frequency_Hz";
-  if (options.load)
-    header += options.timeDomain ? ",load_current_A,load_voltage_V"
-                                 : ",load_in_phase_A,load_quadrature_A";
-  csv.write(header + "\n");
-
-  RunTotals totals(options.tEnd);
-  ProgressBar progress(steps,
-                       arguments.has("progress") || (steps >= 200'000 && stderrIsTerminal()));
-  CsvRow row;
-  const auto started = std::chrono::steady_clock::now();
-  runTransient(circuit, options, steps, loadShare, totals, progress,
-               [&](double t, const StepValues& values) {
-                 row.time(t);
-                 row.value(values.current, !values.fault);
-                 if (!options.timeDomain) {
-                   row.value(values.quadrature);
-                   row.value(values.frequency);
-                 }
-                 if (options.load) {
-                   row.value(values.current * loadShare, !values.fault);
-                   row.value(options.timeDomain ? values.current * loadShare * *options.load
-                                                : values.quadrature * loadShare,
-                             !values.fault);
-                 }
-                 csv.write(row.finish());
-               });
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  const Statistics& current = totals.current;
-  const Statistics& quadrature = totals.quadrature;
-  const Statistics& load = totals.load;
-  const std::int64_t faults = totals.faults;
-  const std::int64_t disagreements = totals.disagreements;
-  const double frequency = totals.frequency;
-  PlotTrace& currentTrace = totals.currentTrace;
-  PlotTrace& quadratureTrace = totals.quadratureTrace;
-
-  // The plot is drawn before either file is put in place: both appear, or neither.
-  std::unique_ptr<OutputFile> png;
-  if (pngPath) {
-    PlotRequest request;
-    request.title = "Current of the source in " + displayName(zonePath.filename());
-    request.tEnd = options.tEnd;
-    double period = 0;
-    std::string word;
-    if (options.timeDomain) {
-      request.series.push_back({"current", &currentTrace});
-      period = 10 * waveform::timeScaleSeconds(zone.Dfnc[ZV_DFNC_TIME_SCALE]);
-      word = "pass";
-    } else {
-      request.series.push_back({"in phase", &currentTrace});
-      request.series.push_back({"quadrature", &quadratureTrace});
-      period = frequency > 0 ? 1 / frequency : 0;
-      word = "period";
-    }
-    const bool endless = zone.Dfnc[ZV_DFNC_CYCLE] == 1 || !options.timeDomain;
-    for (int i = 0; period > 0 && i * period < options.tEnd && i <= 40; ++i) {
-      if (i == 1 && !endless) {
-        request.marks.push_back({period, "played once: 0 from here"});
-        break;
-      }
-      request.marks.push_back({i * period, word + " " + std::to_string(i + 1)});
-    }
-    png = std::make_unique<OutputFile>(*pngPath);
-    writePlot(request, *png);
-  }
-  csv.commit();
-  if (png) png->commit();
-
-  const std::string zoneName = displayName(zonePath);
-  std::printf("zorvanel-host simulate: %s, %s mode\n", zoneName.c_str(),
-              options.timeDomain ? "time-domain" : "amplitude-and-phase");
-  if (options.timeDomain) {
-    const double dt = waveform::timeScaleSeconds(zone.Dfnc[ZV_DFNC_TIME_SCALE]);
-    const std::string shape = zone.Dfnc[ZV_DFNC_KIND] == 0
-                                  ? std::to_string(zone.Ipt / 10) + " segments"
-                                  : std::string("point curve");
-    std::printf("  waveform  %s, %s s per division: a pass lasts %s s, %s\n", shape.c_str(),
-                number(dt).c_str(), number(10 * dt).c_str(),
-                zone.Dfnc[ZV_DFNC_CYCLE] == 1 ? "endless cycle" : "played once");
-  } else {
-    std::printf("  source    amplitude %s A, phase %s rad, %s Hz\n", number(zone.Dpt[0]).c_str(),
-                number(zone.Dpt[1]).c_str(), number(zone.Dpt[2]).c_str());
-  }
-  std::printf("  steps     %lld, t from 0 to %s s every %s s, m = %d\n",
-              static_cast<long long>(steps),
-              number(static_cast<double>(steps - 1) * options.step).c_str(),
-              number(options.step).c_str(), options.samplingFactor);
-  const char* label = options.timeDomain ? "current  " : "in phase ";
-  if (current.count() > 0)
-    std::printf("  %s min %s A, max %s A, RMS %s A\n", label, number(current.min()).c_str(),
-                number(current.max()).c_str(), number(current.rms()).c_str());
-  if (!options.timeDomain)
-    std::printf("  quadrature min %s A, max %s A, RMS %s A\n", number(quadrature.min()).c_str(),
-                number(quadrature.max()).c_str(), number(quadrature.rms()).c_str());
-  if (options.load && load.count() > 0)
-    std::printf("  load      %s ohm across %s ohm inside: current min %s A, max %s A, RMS %s A\n",
-                number(*options.load).c_str(), number(resistance).c_str(),
-                number(load.min()).c_str(), number(load.max()).c_str(), number(load.rms()).c_str());
-  if (faults == 0)
-    std::printf("  faults    none\n");
-  else
-    std::printf("  faults    %lld steps without a value (an arithmetic fault): empty in the CSV\n",
-                static_cast<long long>(faults));
-  if (disagreements == 0)
-    std::printf("  CalOpera  agrees with CalCompo at every step\n");
-  else
-    std::printf("  CalOpera  differs from CalCompo at %lld steps\n",
-                static_cast<long long>(disagreements));
-  std::printf("  time      %s s in all, %s us per step (CalCompo, CalOpera, the CSV row)\n",
-              number(seconds).c_str(), number(seconds * 1e6 / static_cast<double>(steps)).c_str());
-  std::printf("  wrote     %s", displayName(csvPath).c_str());
-  if (pngPath) std::printf(", %s", displayName(*pngPath).c_str());
-  std::printf("\n");
+  // With the zone on standard output, the summary goes to standard error.
+  std::fprintf(isStandardOutput(out) ? stderr : stdout,
+               "zorvanel-host edit: %s source %s, zone written to %s (%zu bytes)\n",
+               timeDomain ? "time-domain" : "amplitude-and-phase", existing ? "edited" : "placed",
+               displayName(out).c_str(), kZoneBytes);
   return kExitOk;
 }
 
@@ -383,7 +197,11 @@ int runInfo(int argc, char** argv) {
   arguments.expectPositional(1, "a zone file: zorvanel-host info ZONE");
   const bool timeDomain = arguments.timeDomainMode();
   const std::uint16_t language = arguments.language();
-  TZonePar zone = readZoneFile(pathFromArgument(arguments.positional()[0]));
+  const std::filesystem::path zonePath = pathFromArgument(arguments.positional()[0]);
+  TZonePar zone = readZoneFile(zonePath);
+  if (const std::string hint = otherModeHint(zone, timeDomain); !hint.empty())
+    std::fprintf(stderr, "zorvanel-host: warning: %s: %s\n", displayName(zonePath).c_str(),
+                 hint.c_str());
   const std::unique_ptr<HostSession> host = openHost(language);
   const testhost::ZorvanelExports& api = host->api;
   if (api.InfoCompo == nullptr || api.PrintCompo == nullptr)

@@ -73,8 +73,14 @@ void bindSources(const Arguments& arguments, const std::map<std::string, Externa
     const std::size_t equals = binding.find('=');
     if (equals == std::string::npos || equals == 0 || equals + 1 == binding.size())
       throw ToolError(kExitUsage, "--source " + binding + ": expected NAME=ZONE");
-    const std::string name = checkedName(binding.substr(0, equals), "--source");
-    const std::string key = "i" + lowered(name);
+    std::string name = checkedName(binding.substr(0, equals), "--source");
+    std::string key = "i" + lowered(name);
+    // The name as the netlist writes it, with its I, names the same source.
+    if (!externals.contains(key) && name.size() > 1 && lowered(name).front() == 'i' &&
+        externals.contains(lowered(name))) {
+      key = lowered(name);
+      name.erase(0, 1);
+    }
     if (!externals.contains(key))
       throw ToolError(kExitBadInput, netlistName + " has no current source I" + name +
                                          " written \"I" + name + " n+ n- dc 0 external\"");

@@ -26,6 +26,7 @@ struct PlotRequest {
   std::string valueName = "current";  // the value axis: "current (mA)"
   std::string valueUnit = "A";
   std::vector<PlotSeries> series;
+  bool legendAlways = false;  // a legend for one series too (it names what is drawn)
   struct Mark {
     double time;  // a dashed line there (none at 0), with the label beside it
     std::string label;

@@ -1,14 +1,22 @@
 // The plot through Cairo's image surface and its PNG writer.
+#include <cairo-ft.h>
 #include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <fontconfig/fontconfig.h>
+#include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "plot.hpp"
 #include "tool_error.hpp"
@@ -54,49 +62,60 @@ void showText(cairo_t* cr, const std::string& text, double x, double y, double a
   cairo_show_text(cr, text.c_str());
 }
 
-// Cairo's and fontconfig's caches live until the process ends; the plot is the tool's one
-// use of them, so they are let go once it is written and a leak checker sees none.
-struct FontCaches {
-  FontCaches() = default;
-  FontCaches(const FontCaches&) = delete;
-  FontCaches& operator=(const FontCaches&) = delete;
-  ~FontCaches() {
+// The font of the plot: DejaVu Sans read straight from its file through FreeType, which
+// spares the run fontconfig's start (its configuration and caches, most of the plot's
+// time); where the file is not there, fontconfig finds the font by name.
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Cairo's, FreeType's and fontconfig's caches live until the process ends; the plot is
+// the tool's one use of them, so they are let go once it is written and a leak checker
+// sees none.
+class PlotFont {
+ public:
+  PlotFont() {
+    if (FT_Init_FreeType(&library_) != 0) {
+      library_ = nullptr;
+      return;
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(library_, kFontFile, 0, &face) != 0) return;
+    face_ = cairo_ft_font_face_create_for_ft_face(face, 0);
+    // The FreeType face goes with the last reference to Cairo's.
+    static const cairo_user_data_key_t key{};
+    if (cairo_font_face_set_user_data(face_, &key, face, [](void* f) {
+          FT_Done_Face(static_cast<FT_Face>(f));
+        }) != CAIRO_STATUS_SUCCESS) {
+      cairo_font_face_destroy(face_);
+      face_ = nullptr;
+      FT_Done_Face(face);
+    }
+  }
+  PlotFont(const PlotFont&) = delete;
+  PlotFont& operator=(const PlotFont&) = delete;
+  ~PlotFont() {
+    if (face_ != nullptr) cairo_font_face_destroy(face_);
     cairo_debug_reset_static_data();
+    if (library_ != nullptr) FT_Done_FreeType(library_);
     FcFini();
   }
-};
-
-struct PngSink {
-  OutputFile* file;
-  std::exception_ptr error;
-};
-
-cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
-  auto* sink = static_cast<PngSink*>(closure);
-  try {
-    sink->file->write(std::span(data, length));
-    return CAIRO_STATUS_SUCCESS;
-  } catch (...) {
-    sink->error = std::current_exception();
-    return CAIRO_STATUS_WRITE_ERROR;
+  void use(cairo_t* cr) const {
+    if (face_ != nullptr)
+      cairo_set_font_face(cr, face_);
+    else
+      cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   }
-}
 
-}  // namespace
+ private:
+  FT_Library library_ = nullptr;
+  cairo_font_face_t* face_ = nullptr;
+};
 
-void writePlot(const PlotRequest& request, OutputFile& file) {
-  // Declared first: released after the surface and the context.
-  const FontCaches caches;
-  const std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface(
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight), &cairo_surface_destroy);
-  const std::unique_ptr<cairo_t, void (*)(cairo_t*)> context(cairo_create(surface.get()),
-                                                             &cairo_destroy);
-  cairo_t* cr = context.get();
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+// The value range over every series; a flat trace gets a range around its value.
+struct ValueRange {
+  double low, high;
+};
 
-  // The value range over every series; a flat trace gets a range around its value.
+ValueRange valueRange(const PlotRequest& request) {
   double low = INFINITY, high = -INFINITY;
   for (const PlotSeries& series : request.series)
     for (const PlotTrace::Column& column : series.trace->columns())
@@ -111,20 +130,26 @@ void writePlot(const PlotRequest& request, OutputFile& file) {
     high += half;
   }
   const double pad = (high - low) * 0.05;
-  low -= pad;
-  high += pad;
+  return {low - pad, high + pad};
+}
 
-  const auto xOf = [&](double t) { return kLeft + t / request.tEnd * kPlotWidth; };
-  const auto yOf = [&](double v) { return kTop + (high - v) / (high - low) * kPlotHeight; };
+// Where the plot's times and values fall on the picture.
+struct Frame {
+  double tEnd;
+  ValueRange range;
+  [[nodiscard]] double x(double t) const { return kLeft + t / tEnd * kPlotWidth; }
+  [[nodiscard]] double y(double v) const {
+    return kTop + (range.high - v) / (range.high - range.low) * kPlotHeight;
+  }
+};
 
-  // Grid and tick labels.
-  const AxisTicks timeTicks = axisTicks(0, request.tEnd, 10);
-  const AxisTicks valueTicks = axisTicks(low, high, 8);
+void drawGrid(cairo_t* cr, const Frame& frame, const AxisTicks& timeTicks,
+              const AxisTicks& valueTicks) {
   cairo_set_font_size(cr, 12);
   cairo_set_line_width(cr, 1);
   for (int i = 0; i < timeTicks.count; ++i) {
     const double t = timeTicks.first + i * timeTicks.spacing;
-    const double x = std::round(xOf(t)) + 0.5;
+    const double x = std::round(frame.x(t)) + 0.5;
     cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
     cairo_move_to(cr, x, kTop);
     cairo_line_to(cr, x, kTop + kPlotHeight);
@@ -137,7 +162,7 @@ void writePlot(const PlotRequest& request, OutputFile& file) {
   }
   for (int i = 0; i < valueTicks.count; ++i) {
     const double v = valueTicks.first + i * valueTicks.spacing;
-    const double y = std::round(yOf(v)) + 0.5;
+    const double y = std::round(frame.y(v)) + 0.5;
     const bool zero = std::fabs(v) < valueTicks.spacing * 1e-6;
     cairo_set_source_rgb(cr, zero ? 0.55 : 0.88, zero ? 0.55 : 0.88, zero ? 0.55 : 0.88);
     cairo_move_to(cr, kLeft, y);
@@ -149,54 +174,93 @@ void writePlot(const PlotRequest& request, OutputFile& file) {
     cairo_stroke(cr);
     showText(cr, tickLabel(v, valueTicks), kLeft - 8, y, 1, 0.5);
   }
+}
 
-  // Where each pass begins: dashed, named.
-  if (request.marks.size() <= 40) {
-    const double dash[] = {6, 4};
-    for (const PlotRequest::Mark& mark : request.marks) {
-      const double x = std::round(xOf(mark.time)) + 0.5;
-      cairo_set_source_rgb(cr, 0.45, 0.45, 0.75);
-      if (mark.time > 0) {
-        cairo_set_dash(cr, dash, 2, 0);
-        cairo_move_to(cr, x, kTop);
-        cairo_line_to(cr, x, kTop + kPlotHeight);
-        cairo_stroke(cr);
-        cairo_set_dash(cr, nullptr, 0, 0);
-      }
-      cairo_set_font_size(cr, 11);
-      showText(cr, mark.label, x + 4, kTop + 4, 0, 1);
+// Where each pass begins: dashed, named.
+void drawMarks(cairo_t* cr, const Frame& frame, const PlotRequest& request) {
+  if (request.marks.size() > 40) return;
+  const double dash[] = {6, 4};
+  for (const PlotRequest::Mark& mark : request.marks) {
+    const double x = std::round(frame.x(mark.time)) + 0.5;
+    cairo_set_source_rgb(cr, 0.45, 0.45, 0.75);
+    if (mark.time > 0) {
+      cairo_set_dash(cr, dash, 2, 0);
+      cairo_move_to(cr, x, kTop);
+      cairo_line_to(cr, x, kTop + kPlotHeight);
+      cairo_stroke(cr);
+      cairo_set_dash(cr, nullptr, 0, 0);
     }
+    cairo_set_font_size(cr, 11);
+    showText(cr, mark.label, x + 4, kTop + 4, 0, 1);
   }
+}
 
-  // The traces: in each pixel column the span of the values met there, joined to the last
-  // value of the column before.
+// The traces: in each pixel column the span of the values met there, a bar as wide as
+// the line, and a line from column to column through each one's first and last value.
+// The bars are filled as boxes: a stroke going up and down each column would cost the
+// rasterizer its overlaps many times over.
+void drawTraces(cairo_t* cr, const Frame& frame, const PlotRequest& request) {
+  constexpr double kLine = 1.5;
   cairo_rectangle(cr, kLeft, kTop, kPlotWidth, kPlotHeight);
   cairo_save(cr);
   cairo_clip(cr);
-  cairo_set_line_width(cr, 1.5);
+  cairo_set_line_width(cr, kLine);
   for (std::size_t s = 0; s < request.series.size(); ++s) {
     const Colour colour = kSeriesColours[s % kSeriesColours.size()];
     cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
-    bool started = false;
     const auto& columns = request.series[s].trace->columns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const PlotTrace::Column& column = columns[i];
+      const double top = frame.y(column.max);
+      const double bottom = frame.y(column.min);
+      if (column.used && bottom - top > 1)
+        cairo_rectangle(cr, kLeft + static_cast<double>(i) + 0.5 - kLine / 2, top, kLine,
+                        bottom - top);
+    }
+    cairo_fill(cr);
+    bool started = false;
     for (std::size_t i = 0; i < columns.size(); ++i) {
       const PlotTrace::Column& column = columns[i];
       if (!column.used) continue;
       const double x = kLeft + static_cast<double>(i) + 0.5;
       if (started)
-        cairo_line_to(cr, x, yOf(column.first));
+        cairo_line_to(cr, x, frame.y(column.first));
       else
-        cairo_move_to(cr, x, yOf(column.first));
+        cairo_move_to(cr, x, frame.y(column.first));
       started = true;
-      cairo_line_to(cr, x, yOf(column.min));
-      cairo_line_to(cr, x, yOf(column.max));
-      cairo_line_to(cr, x, yOf(column.last));
+      if (column.last != column.first) cairo_line_to(cr, x, frame.y(column.last));
     }
     cairo_stroke(cr);
   }
   cairo_restore(cr);
+}
 
-  // Frame, titles and legend.
+void drawLegend(cairo_t* cr, const PlotRequest& request) {
+  if (request.series.size() < 2 && !request.legendAlways) return;
+  cairo_set_font_size(cr, 12);
+  double x = kLeft + kPlotWidth - 10;
+  for (std::size_t s = request.series.size(); s-- > 0;) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, request.series[s].name.c_str(), &extents);
+    x -= extents.x_advance;
+    const Colour colour = kSeriesColours[s % kSeriesColours.size()];
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, x - 28, kTop + kPlotHeight - 24, extents.x_advance + 32, 20);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    showText(cr, request.series[s].name, x, kTop + kPlotHeight - 14, 0, 0.5);
+    cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
+    cairo_set_line_width(cr, 3);
+    cairo_move_to(cr, x - 24, kTop + kPlotHeight - 14);
+    cairo_line_to(cr, x - 6, kTop + kPlotHeight - 14);
+    cairo_stroke(cr);
+    x -= 40;
+  }
+}
+
+// Frame, titles and legend.
+void drawFrame(cairo_t* cr, const PlotRequest& request, const AxisTicks& timeTicks,
+               const AxisTicks& valueTicks) {
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_set_line_width(cr, 1);
   cairo_rectangle(cr, kLeft + 0.5, kTop + 0.5, kPlotWidth, kPlotHeight);
@@ -211,36 +275,98 @@ void writePlot(const PlotRequest& request, OutputFile& file) {
   showText(cr, request.valueName + " (" + valueTicks.prefix + request.valueUnit + ")", 0, 0, 0.5,
            0.5);
   cairo_restore(cr);
-  if (request.series.size() > 1) {
-    cairo_set_font_size(cr, 12);
-    double x = kLeft + kPlotWidth - 10;
-    for (std::size_t s = request.series.size(); s-- > 0;) {
-      cairo_text_extents_t extents;
-      cairo_text_extents(cr, request.series[s].name.c_str(), &extents);
-      x -= extents.x_advance;
-      const Colour colour = kSeriesColours[s % kSeriesColours.size()];
-      cairo_set_source_rgb(cr, 0, 0, 0);
-      showText(cr, request.series[s].name, x, kTop + kPlotHeight - 14, 0, 0.5);
-      cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
-      cairo_set_line_width(cr, 3);
-      cairo_move_to(cr, x - 24, kTop + kPlotHeight - 14);
-      cairo_line_to(cr, x - 6, kTop + kPlotHeight - 14);
-      cairo_stroke(cr);
-      x -= 40;
-    }
-  }
+  drawLegend(cr, request);
+}
 
-  cairo_surface_flush(surface.get());
+// libpng's write callback: into the output file, a failure kept for after the call.
+struct PngSink {
+  OutputFile* file;
+  std::exception_ptr error;
+};
+
+void pngWrite(png_structp png, png_bytep data, png_size_t length) {
+  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+  if (sink->error) return;
+  try {
+    sink->file->write(std::span<const unsigned char>(data, length));
+  } catch (...) {
+    sink->error = std::current_exception();
+  }
+}
+
+void pngFlush(png_structp) {}
+
+// The picture's rows as PNG: fast zlib settings (a plot is mostly flat colour, which
+// run-length coding packs small at a fraction of the default's time), each row turned
+// from Cairo's 32-bit words 0x00RRGGBB into RGB bytes as it goes. Plain values only here,
+// for libpng's longjmp.
+const char* encodePng(png_structp png, png_infop info, const unsigned char* data, int stride,
+                      unsigned char* row) {
+  if (setjmp(png_jmpbuf(png))) return "libpng failed";
+  png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 1);
+  png_set_compression_strategy(png, Z_RLE);
+  png_write_info(png, info);
+  for (int y = 0; y < kHeight; ++y) {
+    const auto* pixels =
+        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    unsigned char* out = row;
+    for (int x = 0; x < kWidth; ++x) {
+      *out++ = static_cast<unsigned char>(pixels[x] >> 16);
+      *out++ = static_cast<unsigned char>(pixels[x] >> 8);
+      *out++ = static_cast<unsigned char>(pixels[x]);
+    }
+    png_write_row(png, row);
+  }
+  png_write_end(png, info);
+  return nullptr;
+}
+
+void writePng(cairo_surface_t* surface, cairo_t* cr, OutputFile& file) {
+  cairo_surface_flush(surface);
   if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
     throw ToolError(kExitOutput, "cannot draw the plot " + displayName(file.target()) + ": " +
                                      cairo_status_to_string(cairo_status(cr)));
+  std::vector<unsigned char> row(static_cast<std::size_t>(kWidth) * 3);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   PngSink sink{&file, nullptr};
-  const cairo_status_t status =
-      cairo_surface_write_to_png_stream(surface.get(), &writeToFile, &sink);
+  const char* failure = "libpng cannot start";
+  if (info != nullptr) {
+    png_set_write_fn(png, &sink, &pngWrite, &pngFlush);
+    failure = encodePng(png, info, cairo_image_surface_get_data(surface),
+                        cairo_image_surface_get_stride(surface), row.data());
+  }
+  png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
   if (sink.error) std::rethrow_exception(sink.error);
-  if (status != CAIRO_STATUS_SUCCESS)
-    throw ToolError(kExitOutput, "cannot write the plot " + displayName(file.target()) + ": " +
-                                     cairo_status_to_string(status));
+  if (failure != nullptr)
+    throw ToolError(kExitOutput,
+                    "cannot write the plot " + displayName(file.target()) + ": " + failure);
+}
+
+}  // namespace
+
+void writePlot(const PlotRequest& request, OutputFile& file) {
+  // Declared first: released after the surface and the context.
+  const PlotFont font;
+  const std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface(
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight), &cairo_surface_destroy);
+  const std::unique_ptr<cairo_t, void (*)(cairo_t*)> context(cairo_create(surface.get()),
+                                                             &cairo_destroy);
+  cairo_t* cr = context.get();
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  font.use(cr);
+  const Frame frame{request.tEnd, valueRange(request)};
+  const AxisTicks timeTicks = axisTicks(0, request.tEnd, 10);
+  const AxisTicks valueTicks = axisTicks(frame.range.low, frame.range.high, 8);
+  drawGrid(cr, frame, timeTicks, valueTicks);
+  drawMarks(cr, frame, request);
+  drawTraces(cr, frame, request);
+  drawFrame(cr, request, timeTicks, valueTicks);
+  writePng(surface.get(), cr, file);
 }
 
 }  // namespace zorvanel::hosttool

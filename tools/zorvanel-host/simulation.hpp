@@ -87,9 +87,11 @@ class SourceCircuit {
 // Minimum, maximum and RMS of the values seen.
 class Statistics {
  public:
+  // Plain compares, not fmin and fmax (calls into the maths library at every step): the
+  // values are never NaN, a step without a value is left out.
   void add(double value) {
-    min_ = std::fmin(min_, value);
-    max_ = std::fmax(max_, value);
+    min_ = value < min_ ? value : min_;
+    max_ = value > max_ ? value : max_;
     squares_ += value * value;
     ++count_;
   }
@@ -127,8 +129,8 @@ class PlotTrace {
       return;
     }
     column.last = value;
-    column.min = std::fmin(column.min, value);
-    column.max = std::fmax(column.max, value);
+    column.min = value < column.min ? value : column.min;
+    column.max = value > column.max ? value : column.max;
   }
   [[nodiscard]] const std::vector<Column>& columns() const noexcept { return columns_; }
 

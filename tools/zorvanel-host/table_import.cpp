@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "spice_number.hpp"
 #include "tool_error.hpp"
 #include "waveform/evaluator.hpp"
 #include "waveform/scales.hpp"
@@ -28,63 +29,6 @@ std::string_view trim(std::string_view text) {
 
 [[noreturn]] void refuse(const std::string& name, int line, const std::string& what) {
   throw ToolError(kExitBadInput, name + ":" + std::to_string(line) + ": " + what);
-}
-
-// A plain number (a decimal point, never the locale's comma), the whole field.
-std::optional<double> plainNumber(std::string_view field) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-  if (error != std::errc() || end != field.data() + field.size() || !std::isfinite(value))
-    return std::nullopt;
-  return value;
-}
-
-// A SPICE number: a plain number, then a scale factor (t g meg k m u n p f, any case) and
-// any letters after it, which SPICE takes as a unit.
-std::optional<double> spiceValue(std::string_view token) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-  if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
-  std::string rest(end, token.data() + token.size());
-  for (char& c : rest) c = lower(c);
-  if (!std::all_of(rest.begin(), rest.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
-    return std::nullopt;
-  double scale = 1;
-  if (rest.starts_with("meg"))
-    scale = 1e6;
-  else if (rest.starts_with("mil"))
-    scale = 25.4e-6;
-  else if (!rest.empty()) {
-    switch (rest.front()) {
-      case 't':
-        scale = 1e12;
-        break;
-      case 'g':
-        scale = 1e9;
-        break;
-      case 'k':
-        scale = 1e3;
-        break;
-      case 'm':
-        scale = 1e-3;
-        break;
-      case 'u':
-        scale = 1e-6;
-        break;
-      case 'n':
-        scale = 1e-9;
-        break;
-      case 'p':
-        scale = 1e-12;
-        break;
-      case 'f':
-        scale = 1e-15;
-        break;
-      default:
-        break;  // a unit alone ("s", "a")
-    }
-  }
-  return value * scale;
 }
 
 std::vector<TableRow> parsePwl(std::string_view text, std::size_t start, const std::string& name) {
@@ -134,47 +78,126 @@ std::vector<TableRow> parsePwl(std::string_view text, std::size_t start, const s
   return rows;
 }
 
-std::vector<TableRow> parseCsv(std::string_view text, const std::string& name) {
-  std::vector<TableRow> rows;
-  int line = 0;
-  bool seenContent = false;
-  while (!text.empty()) {
-    const std::size_t newline = text.find('\n');
-    const std::string_view raw = text.substr(0, newline);
-    text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
-    ++line;
-    const std::string_view content = trim(raw);
-    if (content.empty() || content.front() == '#' || content.front() == '*') continue;
-    // Fields apart by commas, semicolons, tabs or spaces.
-    std::vector<std::string_view> fields;
-    std::size_t i = 0;
-    while (i <= content.size()) {
-      const std::size_t stop = content.find_first_of(",;\t ", i);
-      const std::string_view field = trim(
-          content.substr(i, stop == std::string_view::npos ? std::string_view::npos : stop - i));
-      if (!(field.empty() && stop != std::string_view::npos && content[stop] == ' '))
-        fields.push_back(field);
-      if (stop == std::string_view::npos) break;
-      i = stop + 1;
+// A CSV table's content lines (blank lines and comments left out), cut into fields.
+struct CsvLine {
+  int line;
+  std::vector<std::string> fields;
+};
+
+// The separator of the file: a tab or a semicolon wherever one is (the decimal comma's
+// tables), else a comma, else blanks.
+char separatorOf(const std::vector<std::pair<int, std::string_view>>& lines) {
+  for (const char candidate : {'\t', ';', ','})
+    for (const auto& entry : lines)
+      if (entry.second.find(candidate) != std::string_view::npos) return candidate;
+  return ' ';
+}
+
+std::vector<std::string> fieldsOf(std::string_view content, char separator) {
+  std::vector<std::string> fields;
+  std::size_t i = 0;
+  while (i <= content.size()) {
+    if (separator == ' ') {
+      i = content.find_first_not_of(" \t", i);
+      if (i == std::string_view::npos) break;
     }
-    const bool first = !seenContent;
-    seenContent = true;
-    if (fields.size() < 2)
-      refuse(name, line, "expected a time and a current, found \"" + std::string(content) + "\"");
-    const std::optional<double> t = plainNumber(fields[0]);
-    const std::optional<double> value = plainNumber(fields[1]);
-    if (first && !t) continue;  // a header
-    if (!t) refuse(name, line, "the time \"" + std::string(fields[0]) + "\" is not a number");
-    if (!value)
-      refuse(name, line, "the current \"" + std::string(fields[1]) + "\" is not a number");
-    rows.push_back({*t, *value, line});
+    const std::size_t stop =
+        separator == ' ' ? content.find_first_of(" \t", i) : content.find(separator, i);
+    fields.emplace_back(trim(content.substr(i, stop == std::string_view::npos ? stop : stop - i)));
+    if (stop == std::string_view::npos) break;
+    i = stop + 1;
   }
-  return rows;
+  return fields;
+}
+
+// A time ("5m", "5ms", "0.005 s") or a current ("2u", "2uA"): numbers as SPICE writes
+// them, with the column's unit or none. `decimal` is the file's decimal sign.
+std::optional<double> tableNumber(std::string field, char decimal, std::string_view unit) {
+  if (decimal == ',') {
+    if (field.find('.') != std::string::npos) return std::nullopt;
+    std::replace(field.begin(), field.end(), ',', '.');
+  }
+  // "0.005 s": a blank before the unit.
+  if (const std::size_t blank = field.find(' '); blank != std::string::npos)
+    field.erase(std::remove(field.begin(), field.end(), ' '), field.end());
+  return spiceQuantity(field, unit);
+}
+
+// The file's decimal sign: a point, or a comma where the separator is not one; a file
+// that holds both is refused at the first line that contradicts the other.
+char decimalOf(const std::vector<CsvLine>& rows, char separator, const std::string& name) {
+  if (separator == ',') return '.';
+  struct Seen {
+    int line = 0;
+    std::string field;
+  };
+  std::optional<Seen> comma, point;
+  for (const CsvLine& row : rows)
+    for (std::size_t f = 0; f < std::min<std::size_t>(row.fields.size(), 2); ++f) {
+      const std::string& field = row.fields[f];
+      const bool hasComma = field.find(',') != std::string::npos;
+      const bool hasPoint = field.find('.') != std::string::npos;
+      if (hasComma && hasPoint) continue;  // "1.000,5": no number, refused as such
+      if (hasComma && !comma) comma = Seen{row.line, field};
+      if (hasPoint && !point) point = Seen{row.line, field};
+      if (comma && point) {
+        const bool commaLast = hasComma;
+        const Seen& other = commaLast ? *point : *comma;
+        refuse(name, row.line,
+               "\"" + field + "\" has a decimal " + (commaLast ? "comma" : "point") + " where \"" +
+                   other.field + "\" (line " + std::to_string(other.line) + ") has a decimal " +
+                   (commaLast ? "point" : "comma") +
+                   ": write every number of the table with the same one");
+      }
+    }
+  return comma ? ',' : '.';
+}
+
+std::vector<TableRow> parseCsv(std::string_view text, const std::string& name) {
+  std::vector<std::pair<int, std::string_view>> content;
+  for (int line = 1; !text.empty(); ++line) {
+    const std::size_t newline = text.find('\n');
+    const std::string_view raw = trim(text.substr(0, newline));
+    text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
+    if (!raw.empty() && raw.front() != '#' && raw.front() != '*') content.emplace_back(line, raw);
+  }
+  const char separator = separatorOf(content);
+  std::vector<CsvLine> rows;
+  for (const auto& [line, raw] : content) rows.push_back({line, fieldsOf(raw, separator)});
+  // A header: a first line whose first field is no number under either decimal sign.
+  std::optional<CsvLine> header;
+  if (!rows.empty() && !tableNumber(rows.front().fields[0], '.', "s") &&
+      !tableNumber(rows.front().fields[0], ',', "s")) {
+    header = rows.front();
+    rows.erase(rows.begin());
+  }
+  const char decimal = decimalOf(rows, separator, name);
+  std::vector<TableRow> table;
+  for (const CsvLine& row : rows) {
+    const CsvLine& model = header ? *header : rows.front();
+    if (separator == ',' && row.fields.size() != model.fields.size())
+      refuse(name, row.line,
+             std::to_string(row.fields.size()) + " fields where " +
+                 (header ? std::string("the header") : "line " + std::to_string(model.line)) +
+                 " has " + std::to_string(model.fields.size()) +
+                 ": a decimal comma between comma separators cannot be told apart; separate "
+                 "the columns with ';' or a tab");
+    if (row.fields.size() < 2)
+      refuse(name, row.line, "expected a time and a current, found \"" + row.fields.front() + "\"");
+    const std::optional<double> t = tableNumber(row.fields[0], decimal, "s");
+    const std::optional<double> value = tableNumber(row.fields[1], decimal, "A");
+    if (!t) refuse(name, row.line, "the time \"" + row.fields[0] + "\" is not a number");
+    if (!value) refuse(name, row.line, "the current \"" + row.fields[1] + "\" is not a number");
+    table.push_back({*t, *value, row.line});
+  }
+  return table;
 }
 
 }  // namespace
 
 std::vector<TableRow> parseTable(std::string_view text, const std::string& name) {
+  // A UTF-8 byte order mark, as some spreadsheets write, is no part of the first line.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::string folded(text);
   for (char& c : folded) c = lower(c);
   const std::size_t pwl = folded.find("pwl");

@@ -23,8 +23,13 @@ struct TableRow {
   int line;      // 1-based line of the file, for messages
 };
 
-// Reads the table's text; `name` prefixes every message ("name:line: ..."). Throws a
-// ToolError (kExitBadInput) for a non-number, a row without two values, an empty table.
+// Reads the table's text; `name` prefixes every message ("name:line: ..."). A CSV table
+// has its columns apart by tabs, semicolons, commas or blanks and a decimal point or,
+// where the separator is not a comma, a decimal comma (both told from the file itself); a
+// header line, a UTF-8 byte order mark and CRLF line ends are taken; numbers may carry
+// SPICE's scale factors and their unit ("5m", "5ms", "2uA"). Throws a ToolError
+// (kExitBadInput) for a non-number, a row without two values, a file that mixes decimal
+// signs or whose comma-separated rows cannot be told from decimal commas, an empty table.
 [[nodiscard]] std::vector<TableRow> parseTable(std::string_view text, const std::string& name);
 
 struct PointCurve {

@@ -63,4 +63,24 @@ std::span<const unsigned char, kZoneBytes> zoneBytes(const TZonePar& zone) {
                                                     kZoneBytes);
 }
 
+std::string otherModeHint(const TZonePar& zone, bool timeDomain) {
+  const bool waveform = zone.Ipt > 0 || zone.Dfnc[ZV_DFNC_KIND] != 0;
+  const double amplitude = zone.Dpt[0];
+  const double frequency = zone.Dpt[2];
+  if (timeDomain && !waveform && (amplitude != 0 || frequency > 0)) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "the zone holds no segment and no point curve but an amplitude of %g A at "
+                  "%g Hz: an amplitude-and-phase source; use --mode phasor",
+                  amplitude, frequency);
+    return text;
+  }
+  if (!timeDomain && waveform)
+    return zone.Dfnc[ZV_DFNC_KIND] != 0
+               ? "the zone holds a point curve: a time-domain source; use --mode time"
+               : "the zone holds " + std::to_string(zone.Ipt / 10) +
+                     " time segments: a time-domain source; use --mode time";
+  return {};
+}
+
 }  // namespace zorvanel::hosttool

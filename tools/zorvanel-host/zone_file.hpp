@@ -23,6 +23,11 @@ inline constexpr std::size_t kZoneBytes = sizeof(TZonePar);
 // ToolError (kExitBadInput) naming the file.
 [[nodiscard]] TZonePar readZoneFile(const std::filesystem::path& path);
 
+// When the zone looks written for the other mode than `timeDomain` (an amplitude-and-phase
+// zone has no segment and no point curve, an amplitude and a frequency in Dpt[0] and
+// Dpt[2]), a warning that says which --mode to use; else an empty text.
+[[nodiscard]] std::string otherModeHint(const TZonePar& zone, bool timeDomain);
+
 // The zone's bytes, for writing it to a file.
 [[nodiscard]] std::span<const unsigned char, kZoneBytes> zoneBytes(const TZonePar& zone);
 

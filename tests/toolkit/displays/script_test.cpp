@@ -110,7 +110,10 @@ TEST_F(ScriptTest, EveryCommandActsOnItsControl) {
 }
 
 TEST_F(ScriptTest, TheEndOfTheScriptPressesTheCloseBoxAndLaterFormsCloseAtOnce) {
-  EXPECT_EQ(run("type Name x\n", 2), "");
+  // Said once, naming the line the script ended on.
+  EXPECT_EQ(run("type Name x\n", 2),
+            "test.ui:1: the script ends here with TTestWindow still open: it closes through "
+            "its close box\n");
   EXPECT_EQ(closes, (std::vector<std::string>{"close box", "next", "next"}));
 }
 
@@ -125,15 +128,29 @@ TEST_F(ScriptTest, ABadLineStopsTheScriptAndClosesTheFormUnvalidated) {
     std::string message;
   };
   const Case cases[] = {
-      {"click Missing", "test.ui:2: no such control: click Missing\n"},
+      {"click Missing",
+       "test.ui:2: no control \"Missing\" in TTestWindow (click takes Name, Coef, Time, Ok, "
+       "Later, Gen, Power, Screen, Slot, Inner): click Missing\n"},
+      {"click ok",
+       "test.ui:2: no control \"ok\" in TTestWindow (names are case-sensitive: Ok): click ok\n"},
+      {"turn Gen 3", "test.ui:2: Gen is a check box: turn takes Knob: turn Gen 3\n"},
+      {"set Gen on",
+       "test.ui:2: Gen is a check box: set takes Name, Coef, Time, Inner: set Gen on\n"},
+      {"set Inner x", "test.ui:2: the control is disabled: set Inner x\n"},
+      {"key escape", "test.ui:2: no key \"escape\" (tab, backtab, enter, help): key escape\n"},
+      {"select List 2",
+       "test.ui:2: List has no item 2: its items are 0 None, 1 Exp: select List 2\n"},
       {"type Inner x", "test.ui:2: the control is disabled: type Inner x\n"},
       {"turn Knob", "test.ui:2: cannot parse the line: turn Knob\n"},
       {"turn Knob 1 2", "test.ui:2: cannot parse the line: turn Knob 1 2\n"},
       {"check Gen maybe", "test.ui:2: cannot parse the line: check Gen maybe\n"},
       {"type Name \"open", "test.ui:2: cannot parse the line: type Name \"open\n"},
-      {"frobnicate Ok", "test.ui:2: unknown command: frobnicate Ok\n"},
-      {"toggle Gen", "test.ui:2: the control does not take this action: toggle Gen\n"},
-      {"select List Ln", "test.ui:2: value out of range: select List Ln\n"},
+      {"frobnicate Ok",
+       "test.ui:2: unknown command (window, type, set, click, move, select, turn, check, toggle, "
+       "key, help, close, expect, message, save): frobnicate Ok\n"},
+      {"toggle Gen", "test.ui:2: Gen is a check box: toggle takes Power: toggle Gen\n"},
+      {"select List Ln",
+       "test.ui:2: List has no item \"Ln\": its items are 0 None, 1 Exp: select List Ln\n"},
       {"expect Name other", "test.ui:2: the text is \"x\": expect Name other\n"},
       {"window TOther", "test.ui:2: the window shown is TTestWindow: window TOther\n"},
       {"message nothing", "test.ui:2: no message box was shown: message nothing\n"},
@@ -145,6 +162,24 @@ TEST_F(ScriptTest, ABadLineStopsTheScriptAndClosesTheFormUnvalidated) {
     EXPECT_EQ(errors, c.message);
     EXPECT_EQ(closes, (std::vector<std::string>{"close box", "next"}));  // nothing more ran
   }
+}
+
+// set puts a value in as the window's code does (fitted to the mask position by position),
+// type as a user types it; commands take any case, control names their own.
+TEST_F(ScriptTest, SetPutsAValueThroughTheMaskAsTheWindowDoes) {
+  const std::string errors =
+      run("SET Coef +1,2345e-6\n"
+          "set Time 01:02:03:000000004\n"
+          "set Name plain text\n"
+          "Expect Coef +1,2345e-6\n"
+          "set Coef -2,5\n"
+          "close\n");
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(form.find<MaskEdit>("Time")->text, u"01:02:03:000000004");
+  EXPECT_EQ(form.find<Edit>("Name")->text, u"plain text");
+  // Short of the mask's length: the rest reads as the blank, literals as the mask's.
+  EXPECT_EQ(form.find<MaskEdit>("Coef")->text, u"-2,5000e00");
+  EXPECT_EQ(form.focused(), form.find("Coef"));
 }
 
 TEST_F(ScriptTest, MessageBoxesAreShownOnStandardErrorAndCanBeChecked) {
@@ -161,6 +196,24 @@ TEST(ScriptFile, AFileThatCannotBeReadClosesEveryFormAtOnce) {
   Form form(application(), kTestWindow);
   EXPECT_EQ(form.showModal(), CloseReason::CloseBox);
   EXPECT_EQ(errors.str(), "no-such-dir/none.ui: cannot read the script\n");
+}
+
+TEST(ScriptFile, AFileLongerThanAnyScriptIsRefusedBeforeItIsRead) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "zv-long.ui";
+  {
+    std::ofstream out(file, std::ios::binary);
+    const std::string line(1023, '#');
+    for (int i = 0; i < 1025; ++i) out << line << '\n';  // a little over 1 MiB of comments
+  }
+  std::ostringstream errors;
+  {
+    DisplayOverride scripted(makeScriptFileDisplay(file, errors));
+    Form form(application(), kTestWindow);
+    EXPECT_EQ(form.showModal(), CloseReason::CloseBox);
+  }
+  EXPECT_EQ(errors.str(),
+            file.string() + ": the script is longer than 1048576 bytes: not a UI script\n");
+  std::filesystem::remove(file);
 }
 
 void setScriptVariable(const std::filesystem::path& file) {
@@ -264,7 +317,7 @@ Decoded readPng(const std::filesystem::path& file) {
 TEST_F(ScriptTest, SavesTheScreenPictureAsAPngOfItsExactPixels) {
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "zv-screen.png";
   std::filesystem::remove(file);
-  EXPECT_EQ(run("click Screen 4 5\nsave screen Screen " + file.string() + "\n"), "");
+  EXPECT_EQ(run("click Screen 4 5\nsave screen Screen " + file.string() + "\nclose\n"), "");
   const std::vector<unsigned char> bytes = fileBytes(file);
   const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   ASSERT_GT(bytes.size(), sizeof signature);
@@ -284,7 +337,7 @@ TEST_F(ScriptTest, SavesTheScreenPictureAsAPngOfItsExactPixels) {
 TEST_F(ScriptTest, SavesTheWholeWindowWhereTheBuildCanDrawIt) {
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "zv-window.png";
   std::filesystem::remove(file);
-  const std::string errors = run("toggle Power\nsave window " + file.string() + "\n");
+  const std::string errors = run("toggle Power\nsave window " + file.string() + "\nclose\n");
   if (!windowPngAvailable()) {
     EXPECT_EQ(errors, "test.ui:2: window pictures are made on Linux only: save window " +
                           file.string() + "\n");
