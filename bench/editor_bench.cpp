@@ -12,6 +12,7 @@
 #include "UCouElec/fen_cou_elec.hpp"
 #include "UCouElec/screen.hpp"
 #include "benchmarks.hpp"
+#include "counting.hpp"
 #include "host/services/library_state.hpp"
 #include "testhost/test_host.hpp"
 #include "toolkit/display.hpp"
@@ -105,23 +106,16 @@ OpenEditor& openEditor() {
 }  // namespace
 
 void registerEditorBenchmarks() {
-  benchmark::RegisterBenchmark(kEditorRedraw, [](benchmark::State& state) {
+  registerCounted(kEditorRedraw, 1, [] {
     OpenEditor& e = openEditor();
-    for (auto _ : state) {
-      e.redraw();
-      benchmark::DoNotOptimize(e.window->Image1->canvas.picture.pixels.data());
-    }
+    e.redraw();
+    benchmark::DoNotOptimize(e.window->Image1->canvas.picture.pixels.data());
   });
-  benchmark::RegisterBenchmark(kEditorBareLoop, [](benchmark::State& state) {
-    const OpenEditor& e = openEditor();
-    for (auto _ : state) benchmark::DoNotOptimize(e.bareLoop());
-  });
-  benchmark::RegisterBenchmark(kEditorKnob, [](benchmark::State& state) {
+  registerCounted(kEditorBareLoop, 1, [] { benchmark::DoNotOptimize(openEditor().bareLoop()); });
+  registerCounted(kEditorKnob, 1, [] {
     OpenEditor& e = openEditor();
-    for (auto _ : state) {
-      e.window->CurRotaIChange();
-      benchmark::DoNotOptimize(e.window->Image1->canvas.picture.pixels.data());
-    }
+    e.window->CurRotaIChange();
+    benchmark::DoNotOptimize(e.window->Image1->canvas.picture.pixels.data());
   });
 }
 

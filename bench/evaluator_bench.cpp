@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "benchmarks.hpp"
+#include "counting.hpp"
 #include "waveform/evaluator.hpp"
 #include "waveforms.hpp"
 
@@ -103,37 +104,33 @@ struct EvaluatorCase {
   std::string problem;
 };
 
+// One evaluation per call, the segment cycling and X sweeping each segment.
 template <class Case, class Evaluate>
-void runLoop(benchmark::State& state, Case& c, Evaluate evaluate) {
-  if (!c.problem.empty()) {
-    state.SkipWithError(c.problem.c_str());
+void registerLoop(const std::string& name, const std::shared_ptr<Case>& c, Evaluate evaluate) {
+  if (!c->problem.empty()) {
+    registerSkipped(name, c->problem);
     return;
   }
-  int k = 0, j = 0;
-  for (auto _ : state) {
-    auto result = evaluate(k, c.position(k, j));
-    benchmark::DoNotOptimize(result);
-    if (++k == c.segmentCount) {
-      k = 0;
-      if (++j == kPositions) j = 0;
-    }
-  }
+  registerCounted(name, static_cast<std::int64_t>(c->segmentCount) * kPositions,
+                  [c, evaluate, k = 0, j = 0]() mutable {
+                    auto result = evaluate(*c, k, c->position(k, j));
+                    benchmark::DoNotOptimize(result);
+                    if (++k == c->segmentCount) {
+                      k = 0;
+                      if (++j == kPositions) j = 0;
+                    }
+                  });
 }
 
 template <class Inline>
 void registerCase(const char* key, Waveform waveform, int segmentCount, Inline formula) {
-  auto c = std::make_shared<EvaluatorCase<Inline>>(waveform, segmentCount, formula);
+  using Case = EvaluatorCase<Inline>;
+  auto c = std::make_shared<Case>(waveform, segmentCount, formula);
   c->checkAgreement();
   const std::string prefix = std::string("evaluator/") + key + "/";
-  benchmark::RegisterBenchmark((prefix + kEvaluator).c_str(), [c](benchmark::State& state) {
-    runLoop(state, *c, [&](int k, double X) { return c->evaluator(k, X); });
-  });
-  benchmark::RegisterBenchmark((prefix + kInline).c_str(), [c](benchmark::State& state) {
-    runLoop(state, *c, [&](int k, double X) { return c->inlineFormula(k, X); });
-  });
-  benchmark::RegisterBenchmark((prefix + kMuparser).c_str(), [c](benchmark::State& state) {
-    runLoop(state, *c, [&](int k, double X) { return c->muparser(k, X); });
-  });
+  registerLoop(prefix + kEvaluator, c, [](Case& e, int k, double X) { return e.evaluator(k, X); });
+  registerLoop(prefix + kInline, c, [](Case& e, int k, double X) { return e.inlineFormula(k, X); });
+  registerLoop(prefix + kMuparser, c, [](Case& e, int k, double X) { return e.muparser(k, X); });
 }
 
 }  // namespace

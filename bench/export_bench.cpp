@@ -15,6 +15,7 @@
 
 #include "benchmarks.hpp"
 #include "bound.hpp"
+#include "counting.hpp"
 #include "host/services/component_manager.hpp"
 #include "platform/platform.hpp"
 #include "testhost/source_circuit.hpp"
@@ -133,7 +134,7 @@ class Host {
       circuits_[i] = std::make_unique<Circuit>(testhost::simulationCalls(api_));
       Circuit& circuit = *circuits_[i];
       fillLibraryTable(circuit.libraries, bexlumar_.handle(), zorvanel_.handle());
-      circuit.setZone(makeZone(kWaveforms[i].waveform));
+      circuit.setZone(makeZone(kWaveforms[i]));
       circuit.setTimeDomain(true);
     }
     if (api_.PElectro != nullptr)
@@ -210,22 +211,10 @@ std::string name(std::size_t i, const char* variant) {
 template <class Wave>
 void registerFloor(const std::string& benchmarkName, Waveform waveform, Wave wave) {
   auto zone = std::make_shared<TZonePar>(makeZone(waveform));
-  benchmark::RegisterBenchmark(benchmarkName.c_str(), [zone, wave](benchmark::State& state) {
-    double cell = 0.0;
-    std::int32_t step = 0;
-    for (auto _ : state) {
-      lockedFloor(*zone, timeOfStep(step), &cell, wave);
-      benchmark::DoNotOptimize(cell);
-      if (++step == kStepsPerCycle) step = 0;
-    }
-  });
-}
-
-void registerSkipped(const std::string& benchmarkName, const std::string& problem) {
-  benchmark::RegisterBenchmark(benchmarkName.c_str(), [problem](benchmark::State& state) {
-    state.SkipWithError(problem.c_str());
-    for (auto _ : state) {
-    }
+  registerCounted(benchmarkName, kStepsPerCycle, [zone, wave, cell = 0.0, step = 0]() mutable {
+    lockedFloor(*zone, timeOfStep(step), &cell, wave);
+    benchmark::DoNotOptimize(cell);
+    if (++step == kStepsPerCycle) step = 0;
   });
 }
 
@@ -238,7 +227,7 @@ struct Parts {
     // The manager walk compares names and handles only: any non-zero handle will do.
     fillLibraryTable(libraries, 1, 2);
     parameters[ZV_PARAM_MODE] = 1.0;
-    for (std::size_t i = 0; i < kWaveforms.size(); ++i) zones[i] = makeZone(kWaveforms[i].waveform);
+    for (std::size_t i = 0; i < kWaveforms.size(); ++i) zones[i] = makeZone(kWaveforms[i]);
   }
   HostArrayBuffer<TabLibDll> libraries;
   HostArrayBuffer<double> parameters;
@@ -247,37 +236,28 @@ struct Parts {
 
 void registerParts() {
   auto parts = std::make_shared<Parts>();
-  benchmark::RegisterBenchmark("parts/lock_unlock", [](benchmark::State& state) {
-    for (auto _ : state) {
-      const platform::LockHold hold(platform::libraryLock());
-      benchmark::ClobberMemory();
-    }
+  registerCounted("parts/lock_unlock", kStepsPerCycle, [] {
+    const platform::LockHold hold(platform::libraryLock());
+    benchmark::ClobberMemory();
   });
-  benchmark::RegisterBenchmark("parts/floating_point_scope", [](benchmark::State& state) {
-    for (auto _ : state) {
-      const platform::FloatingPointScope scope;
-      benchmark::ClobberMemory();
-    }
+  registerCounted("parts/floating_point_scope", kStepsPerCycle, [] {
+    const platform::FloatingPointScope scope;
+    benchmark::ClobberMemory();
   });
-  benchmark::RegisterBenchmark("parts/manager_walk", [parts](benchmark::State& state) {
+  registerCounted("parts/manager_walk", kStepsPerCycle, [parts] {
     const ComponentManager manager{LibraryTable(parts->libraries.variable()), 1e37};
     const ParameterArray parameters(parts->parameters.variable());
-    for (auto _ : state) {
-      auto dt = managedTimeScale(manager, parameters, kSecondsPerDivision);
-      benchmark::DoNotOptimize(dt);
-    }
+    auto dt = managedTimeScale(manager, parameters, kSecondsPerDivision);
+    benchmark::DoNotOptimize(dt);
   });
   for (std::size_t i = 0; i < kWaveforms.size(); ++i) {
     const std::string name = std::string("parts/sourceValue/") + kWaveforms[i].key;
-    benchmark::RegisterBenchmark(name.c_str(), [parts, i](benchmark::State& state) {
-      std::int32_t step = 0;
-      for (auto _ : state) {
-        auto value =
-            waveform::sourceValue(parts->zones[i], parts->parameters[ZV_PARAM_POWER_SWITCH_USE],
-                                  timeOfStep(step), kStep, kWaveforms[i].samplingFactor);
-        benchmark::DoNotOptimize(value);
-        if (++step == kStepsPerCycle) step = 0;
-      }
+    registerCounted(name, kStepsPerCycle, [parts, i, step = 0]() mutable {
+      auto value =
+          waveform::sourceValue(parts->zones[i], parts->parameters[ZV_PARAM_POWER_SWITCH_USE],
+                                timeOfStep(step), kStep, kWaveforms[i].samplingFactor);
+      benchmark::DoNotOptimize(value);
+      if (++step == kStepsPerCycle) step = 0;
     });
   }
 }
@@ -297,13 +277,10 @@ void registerExportBenchmarks(const std::filesystem::path& moduleDirectory) {
     if (!problem.empty()) {
       registerSkipped(name(i, kModule), problem);
     } else {
-      benchmark::RegisterBenchmark(name(i, kModule).c_str(), [host, i](benchmark::State& state) {
-        std::int32_t step = 0;
-        for (auto _ : state) {
-          host->calCompo(i, timeOfStep(step));
-          benchmark::DoNotOptimize(host->cell());
-          if (++step == kStepsPerCycle) step = 0;
-        }
+      registerCounted(name(i, kModule), kStepsPerCycle, [host, i, step = 0]() mutable {
+        host->calCompo(i, timeOfStep(step));
+        benchmark::DoNotOptimize(host->cell());
+        if (++step == kStepsPerCycle) step = 0;
       });
     }
     if (const CalCompoFunction bound = boundCalCompo(kWaveforms[i].waveform)) {
@@ -312,19 +289,15 @@ void registerExportBenchmarks(const std::filesystem::path& moduleDirectory) {
       if (!boundProblem.empty()) {
         registerSkipped(name(i, kBound), boundProblem);
       } else {
-        benchmark::RegisterBenchmark(name(i, kBound).c_str(),
-                                     [host, i, bound](benchmark::State& state) {
-                                       CalCompoFunction function = bound;
-                                       std::int32_t step = 0;
-                                       for (auto _ : state) {
-                                         // Read afresh at every call, as the export's address is:
-                                         // an indirect call.
-                                         benchmark::DoNotOptimize(function);
-                                         host->call(function, i, timeOfStep(step));
-                                         benchmark::DoNotOptimize(host->cell());
-                                         if (++step == kStepsPerCycle) step = 0;
-                                       }
-                                     });
+        registerCounted(name(i, kBound), kStepsPerCycle,
+                        [host, i, function = bound, step = 0]() mutable {
+                          // Read afresh at every call, as the export's address is: an
+                          // indirect call.
+                          benchmark::DoNotOptimize(function);
+                          host->call(function, i, timeOfStep(step));
+                          benchmark::DoNotOptimize(host->cell());
+                          if (++step == kStepsPerCycle) step = 0;
+                        });
       }
     }
     // The floor needs no module: it runs whatever became of the module.

@@ -45,6 +45,14 @@ std::vector<Goal> goals() {
        true, 1.1},
       {"(d) CalCompo / (a) CalCompo", exportName("d_curve300", kModule),
        exportName("a_triangle", kModule), true, 2.0},
+      {"(d) 100 points / 300 points", exportName("d_curve100", kModule),
+       exportName("d_curve300", kModule), true, 1.5},
+      {"(d) 30 points / 300 points", exportName("d_curve30", kModule),
+       exportName("d_curve300", kModule), true, 1.5},
+      {"(d) 7 points / 300 points", exportName("d_curve7", kModule),
+       exportName("d_curve300", kModule), true, 1.5},
+      {"(d) 2 points / 300 points", exportName("d_curve2", kModule),
+       exportName("d_curve300", kModule), true, 1.5},
       {"editor redraw / bare loop", kEditorRedraw, kEditorBareLoop, true, 2.0},
       {"editor redraw (ns)", kEditorRedraw, "", true, 500000.0},
       // Fixed at one run of 10^6 steps per iteration: Google Benchmark names them so.
@@ -97,9 +105,28 @@ std::optional<double> SummaryReporter::nanoseconds(const std::string& name) cons
   return median(found->second) * 1e9;
 }
 
+std::optional<double> SummaryReporter::instructions(const std::string& name) const {
+  const auto found = counts_.find(name);
+  if (found == counts_.end() || errors_.count(name) != 0) return std::nullopt;
+  return found->second;
+}
+
+namespace {
+
+std::string shownNumber(const std::optional<double>& value, const char* format) {
+  char text[32] = "-";
+  if (value) std::snprintf(text, sizeof text, format, *value);
+  return text;
+}
+
+}  // namespace
+
 void SummaryReporter::printSummary(std::ostream& out) const {
-  char line[256];
-  out << "\nSummary: CPU time per call, median of the repetitions\n";
+  char line[320];
+  out << "\nSummary: CPU time per call, median of the repetitions; instructions per call "
+         "(callgrind, one whole cycle of the case)\n";
+  std::snprintf(line, sizeof line, "  %-44s %14s %14s\n", "", "time", "instructions");
+  out << line;
   // Evaluator, then export, then its parts; by name within each.
   std::vector<std::string> names = order_;
   const auto group = [](const std::string& name) {
@@ -113,19 +140,20 @@ void SummaryReporter::printSummary(std::ostream& out) const {
   });
   for (const std::string& name : names) {
     if (const auto ns = nanoseconds(name)) {
-      std::snprintf(line, sizeof line, "  %-36s %10.2f ns  (%zu repetitions)\n", name.c_str(), *ns,
-                    seconds_.at(name).size());
+      std::snprintf(line, sizeof line, "  %-44s %11.2f ns %14s  (%zu repetitions)\n", name.c_str(),
+                    *ns, shownNumber(instructions(name), "%.1f").c_str(), seconds_.at(name).size());
     } else {
       const auto error = errors_.find(name);
-      std::snprintf(line, sizeof line, "  %-36s   not measured: %s\n", name.c_str(),
+      std::snprintf(line, sizeof line, "  %-44s   not measured: %s\n", name.c_str(),
                     error == errors_.end() ? "no run" : error->second.c_str());
     }
     out << line;
   }
 
-  out << "\nRatios (from the times above)\n";
-  std::snprintf(line, sizeof line, "  %-34s %10s %10s %8s %8s  %s\n", "", "numerator", "denominat.",
-                "ratio", "goal", "");
+  out << "\nRatios: of the times, and of the instruction counts where both sides have one; "
+         "the verdict is on the counts, else on the times\n";
+  std::snprintf(line, sizeof line, "  %-34s %12s %12s %8s %8s %8s  %s\n", "", "numerator",
+                "denominat.", "time", "count", "goal", "");
   out << line;
   int missed = 0, unmeasured = 0;
   for (const Goal& goal : goals()) {
@@ -137,29 +165,34 @@ void SummaryReporter::printSummary(std::ostream& out) const {
                   goal.atMost ? "<=" : ">=", goal.bound);
     if (!numerator || !denominator || *denominator <= 0.0) {
       ++unmeasured;
-      const auto shown = [](const std::optional<double>& ns) {
-        char text[24] = "-";
-        if (ns) std::snprintf(text, sizeof text, "%7.2f ns", *ns);
-        return std::string(text);
-      };
-      std::snprintf(line, sizeof line, "  %-34s %10s %10s %8s %8s  NOT MEASURED\n", goal.label,
-                    shown(numerator).c_str(), shown(denominator).c_str(), "-", bound);
+      std::snprintf(line, sizeof line, "  %-34s %12s %12s %8s %8s %8s  NOT MEASURED\n", goal.label,
+                    shownNumber(numerator, "%.2f ns").c_str(),
+                    shownNumber(denominator, "%.2f ns").c_str(), "-", "-", bound);
       out << line;
       continue;
     }
-    const double ratio = *numerator / *denominator;
-    const bool met = goal.atMost ? ratio <= goal.bound : ratio >= goal.bound;
+    const double timeRatio = *numerator / *denominator;
+    std::optional<double> countRatio;
+    if (!absolute) {
+      const auto p = instructions(goal.numerator), q = instructions(goal.denominator);
+      if (p && q && *q > 0.0) countRatio = *p / *q;
+    }
+    const double judged = countRatio ? *countRatio : timeRatio;
+    const bool met = goal.atMost ? judged <= goal.bound : judged >= goal.bound;
     if (!met) ++missed;
+    const char* verdict =
+        met ? (countRatio ? "PASS" : "PASS (time)") : (countRatio ? "MISS" : "MISS (time)");
     if (absolute)
-      std::snprintf(line, sizeof line, "  %-34s %7.0f ns %10s %8s %8s  %s\n", goal.label,
-                    *numerator, "-", "-", bound, met ? "PASS" : "MISS");
+      std::snprintf(line, sizeof line, "  %-34s %9.0f ns %12s %8s %8s %8s  %s\n", goal.label,
+                    *numerator, "-", "-", "-", bound, verdict);
     else
-      std::snprintf(line, sizeof line, "  %-34s %7.2f ns %7.2f ns %8.2f %8s  %s\n", goal.label,
-                    *numerator, *denominator, ratio, bound, met ? "PASS" : "MISS");
+      std::snprintf(line, sizeof line, "  %-34s %9.2f ns %9.2f ns %8.2f %8s %8s  %s\n", goal.label,
+                    *numerator, *denominator, timeRatio, shownNumber(countRatio, "%.3f").c_str(),
+                    bound, verdict);
     out << line;
   }
-  out << "\n  ratio = numerator time / denominator time; goals: "
-      << goals().size() - missed - unmeasured << " met, " << missed << " missed, " << unmeasured
+  out << "\n  goals: " << goals().size() - missed - unmeasured << " met, " << missed << " missed, "
+      << unmeasured
       << " not measured\n  waveforms at 1 ms per division, step h = 1 us, endless cycle:\n";
   for (const WaveformInfo& waveform : kWaveforms)
     out << "    (" << waveform.key[0] << ") " << waveform.key << ": " << waveform.description

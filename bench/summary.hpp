@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zorvanel::bench {
@@ -18,6 +19,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
   void ReportRuns(const std::vector<Run>& runs) override;
 
+  // Instructions per call by benchmark name (from callgrind): shown beside the times, and
+  // a goal whose two sides both have a count is judged on the counts.
+  void setCounts(std::map<std::string, double> counts) { counts_ = std::move(counts); }
+
   // The table of ns per call and the ratios with PASS or MISS per goal.
   void printSummary(std::ostream& out) const;
 
@@ -26,7 +31,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   [[nodiscard]] std::optional<double> nanoseconds(const std::string& name) const;
 
   std::map<std::string, std::vector<double>> seconds_;  // per iteration, one per repetition
+  [[nodiscard]] std::optional<double> instructions(const std::string& name) const;
+
   std::map<std::string, std::string> errors_;
+  std::map<std::string, double> counts_;
   std::vector<std::string> order_;  // every name reported, once
 };
 

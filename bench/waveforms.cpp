@@ -1,6 +1,9 @@
 #include "waveforms.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <numbers>
 
 namespace zorvanel::bench {
@@ -95,9 +98,12 @@ void appendMixed(TZonePar& zone, bool fullScreen = false) {
   }
 }
 
-// A drawn curve: every one of the 300 columns holds a point.
-void drawCurve(TZonePar& zone) {
-  for (int i = 0; i < 300; ++i) {
+// A drawn curve of `points` columns spread evenly over 0 to 299 (all 300 for 300), the
+// others empty.
+void drawCurve(TZonePar& zone, int points = 300) {
+  std::fill(std::begin(zone.Dpt), std::end(zone.Dpt), 10000.0);
+  for (int k = 0; k < points; ++k) {
+    const int i = points == 1 ? 0 : static_cast<int>(std::lround(k * 299.0 / (points - 1)));
     const double phase = 2.0 * std::numbers::pi * i / 300.0;
     zone.Dpt[i] = 0.8 * std::sin(phase) + 0.3 * std::sin(3.0 * phase + 0.5);
   }
@@ -152,6 +158,12 @@ TZonePar makeZone(Waveform waveform) {
   zone.Dfnc[ZV_DFNC_TIME_SCALE] = kTimeScaleIndex;
   zone.Dfnc[ZV_DFNC_AMPLITUDE2] = 5;
   zone.ResInt = 1e6;
+  return zone;
+}
+
+TZonePar makeZone(const WaveformInfo& waveform) {
+  TZonePar zone = makeZone(waveform.waveform);
+  if (waveform.waveform == Waveform::kPointCurve) drawCurve(zone, waveform.curvePoints);
   return zone;
 }
 

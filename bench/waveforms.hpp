@@ -30,18 +30,24 @@ struct WaveformInfo {
   const char* key;          // in the benchmark names; starts with the letter a to e
   const char* description;  // one line for the summary
   std::int32_t samplingFactor;
+  int curvePoints = 300;  // a point curve's stored columns, spread evenly from 0 to 299
 };
 
-inline constexpr std::array<WaveformInfo, 5> kWaveforms{{
+inline constexpr std::array<WaveformInfo, 9> kWaveforms{{
     {Waveform::kTriangle, "a_triangle", "two-segment triangle", 1},
     {Waveform::kSine, "b_sine", "two-segment sine", 1},
     {Waveform::kMixed, "c_mixed30", "30 segments, every function code", 1},
     {Waveform::kPointCurve, "d_curve300", "300-point curve", 1},
+    {Waveform::kPointCurve, "d_curve100", "100-point curve, 2 empty columns between", 1, 100},
+    {Waveform::kPointCurve, "d_curve30", "30-point curve", 1, 30},
+    {Waveform::kPointCurve, "d_curve7", "7-point curve", 1, 7},
+    {Waveform::kPointCurve, "d_curve2", "2-point curve: columns 0 and 299 (a new curve)", 1, 2},
     {Waveform::kSampledSine, "e_sine_m4", "two-segment sine, m = 4", kSamplingFactor},
 }};
 
 // A validated zone holding the waveform: power on, generator sense -1, endless cycle.
 TZonePar makeZone(Waveform waveform);
+TZonePar makeZone(const WaveformInfo& waveform);
 
 // The segments of (c), each stretched over the whole pass (0 to 10 divisions) with its
 // bases still in their range: what the editor's screen redraws at most.

@@ -48,3 +48,16 @@ function(zorvanel_add_import_check name module)
                    -DALLOWED=KERNEL32.dll,USER32.dll,GDI32.dll,msvcrt.dll,ole32.dll
                    -P ${PROJECT_SOURCE_DIR}/cmake/CheckImports.cmake)
 endfunction()
+
+# zorvanel_add_export_address_check(<test name> <module target>)
+# Win64 only: a test that every export of the DLL's export table points into its code.
+function(zorvanel_add_export_address_check name module)
+  if(NOT CMAKE_CROSSCOMPILING)
+    return()
+  endif()
+  find_program(ZORVANEL_EXPORT_LISTER x86_64-w64-mingw32-objdump REQUIRED)
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${module}>
+                   -DTOOL=${ZORVANEL_EXPORT_LISTER}
+                   -P ${PROJECT_SOURCE_DIR}/cmake/CheckExportAddresses.cmake)
+endfunction()

@@ -13,6 +13,8 @@ packages=(cmake make g++ clang googletest libgtest-dev libgmock-dev libbenchmark
           libpango1.0-dev libpangocairo-1.0-0 fonts-noto-core fonts-noto-cjk)
 # The .deb's check in tools/package.sh.
 packages+=(lintian)
+# The benchmark's instruction counts (tools/bench.sh).
+packages+=(valgrind)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||

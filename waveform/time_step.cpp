@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "waveform/column_scan.hpp"
 #include "waveform/evaluator.hpp"
 #include "waveform/fault_check.hpp"
 
@@ -11,7 +12,7 @@ namespace zorvanel::waveform {
 namespace {
 
 constexpr std::size_t kMaxSegments = 30;
-constexpr int kColumns = 300;
+constexpr int kColumns = detail::kCurveColumns;
 constexpr double kColumnsPerDivision = 30.0;
 constexpr double kDivisionsPerPass = 10.0;
 
@@ -169,10 +170,7 @@ Outcome detail::pointCurveValue(std::span<const double, 300> dpt, double t, doub
   // The walk stops at the first stored column at or after tau; every stored column
   // before it lies before tau and the last of them is the previous point.
   const int first = firstColumnAtOrAfter(tau, dt);
-  int next = first;
-  while (next < kColumns && isEmptyColumn(dpt[static_cast<std::size_t>(next)])) ++next;
-  int previous = first - 1;
-  while (previous >= 1 && isEmptyColumn(dpt[static_cast<std::size_t>(previous)])) --previous;
+  const auto [previous, next] = detail::storedNeighbours(dpt.data(), first);
   const double previousTime = previous >= 1 ? columnTime(previous, dt) : 0.0;
   const double previousValue = previous >= 1 ? dpt[static_cast<std::size_t>(previous)] : 0.0;
 

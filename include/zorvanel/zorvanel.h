@@ -78,9 +78,11 @@ extern "C" {
 #define ZV_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
 #endif
 
-/* Exports are named in the module's .def file on Windows; on POSIX the module shows them
- * by visibility. A host loads them by name, so the header adds nothing on its side. */
-#if defined(ZORVANEL_BUILDING_MODULE) && !defined(_WIN32)
+/* Exports are named in the module's .def file on Windows and its version script on
+ * POSIX; inside the module they have default visibility on both, so that link-time
+ * optimisation keeps them (it reads no .def). A host loads them by name, so the header
+ * adds nothing on its side. */
+#if defined(ZORVANEL_BUILDING_MODULE)
 #define ZV_EXPORT __attribute__((visibility("default")))
 #else
 #define ZV_EXPORT
