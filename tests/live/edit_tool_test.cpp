@@ -27,6 +27,7 @@
 #include "resources/resource_data.hpp"
 #include "resources/window_definition.hpp"
 #include "testhost/test_host.hpp"
+#include "tests/live/x11_sync.hpp"
 
 // After our own headers: Xlib's macros (None, Bool, Status) must not reach them.
 #include <X11/Xatom.h>
@@ -154,30 +155,7 @@ class Window {
 
   // Returns once every input sent before has been handled and the window redrawn.
   [[nodiscard]] bool sync() const {
-    const Atom ask = XInternAtom(x_, "_ZORVANEL_SYNC", False);
-    const Atom answer = XInternAtom(x_, "_ZORVANEL_SYNCED", False);
-    const long value = ++syncs_;
-    XChangeProperty(x_, window_, ask, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&value), 1);
-    XFlush(x_);
-    const auto until = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < until) {
-      Atom type = 0;
-      int format = 0;
-      unsigned long count = 0;
-      unsigned long after = 0;
-      unsigned char* data = nullptr;
-      long seen = 0;
-      if (XGetWindowProperty(x_, window_, answer, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                             &after, &data) == Success &&
-          data != nullptr) {
-        if (count == 1) seen = *reinterpret_cast<long*>(data);
-        XFree(data);
-      }
-      if (seen == value) return true;
-      std::this_thread::sleep_for(5ms);
-    }
-    return false;
+    return zorvanel::live::syncWindow(x_, window_, ++syncs_, kPatience);
   }
 
   bool click(std::string_view control) {

@@ -34,27 +34,29 @@ bool isField(const Control& c) {
 }
 
 // The width the control's window leaves its text, from the native controls' own frames
-// and the display's edit margins.
-double roomOf(const Control& c) {
-  const int w = c.width;
+// and the display's edit margins, in pixels at `dpi` (the layout's are 96-dpi ones; the
+// system's metrics are already at the desktop's resolution).
+double roomOf(const Control& c, int dpi) {
+  const auto px = [dpi](int length) { return MulDiv(length, dpi, 96); };
+  const int w = px(c.width);
   switch (c.kind) {
     case ControlKind::Label:
       return w;
     case ControlKind::Edit:
     case ControlKind::MaskEdit:
       // The client edge, the margins, and the caret after the last character.
-      return w - 2 * GetSystemMetrics(SM_CXEDGE) - 2 * kEditMargin - 1;
+      return w - 2 * GetSystemMetrics(SM_CXEDGE) - 2 * px(kEditMargin) - px(1);
     case ControlKind::CheckBox:
-      return w - GetSystemMetrics(SM_CXMENUCHECK) - 5;
+      return w - GetSystemMetrics(SM_CXMENUCHECK) - px(5);
     case ControlKind::ComboBox:
-      return w - GetSystemMetrics(SM_CXVSCROLL) - 2 * GetSystemMetrics(SM_CXEDGE) - 4;
+      return w - GetSystemMetrics(SM_CXVSCROLL) - 2 * GetSystemMetrics(SM_CXEDGE) - px(4);
     case ControlKind::GroupBox:
-      return w - 16;
+      return w - px(16);
     case ControlKind::Button:
     case ControlKind::ToggleButton:
     case ControlKind::SpeedButton:
     case ControlKind::Panel:
-      return w - 8;
+      return w - px(8);
     case ControlKind::Dial:
     case ControlKind::Image:
       break;
@@ -112,7 +114,7 @@ GdiFit fitGdiText(const Control& c, std::u16string_view text, DialogFonts& fonts
   // The layout's pixels are 96-dpi ones: the room and the floor grow with the window's dpi.
   const int floor =
       MulDiv(c.kind == ControlKind::MaskEdit ? kFieldFloor : kCaptionFloor, fonts.dpi(), 96);
-  fit.room = roomOf(c) * fonts.dpi() / 96.0;
+  fit.room = roomOf(c, fonts.dpi());
   fit.floor = floor;
   result.shown = std::u16string(text);
   const std::unique_ptr<std::remove_pointer_t<HDC>, DcFree> dc(CreateCompatibleDC(nullptr));

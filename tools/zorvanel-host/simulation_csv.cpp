@@ -150,8 +150,9 @@ void SimulationCsv::startChild(unsigned workers) {
 }
 
 void SimulationCsv::sendToChild() {
-  const SharedBlockNote note{static_cast<std::uint32_t>(sharedBlock_),
-                             static_cast<std::uint32_t>((cursor_ - rowsBegin_) / stride_)};
+  const SharedBlockNote note{
+      static_cast<std::uint32_t>(sharedBlock_),
+      static_cast<std::uint32_t>(static_cast<std::size_t>(cursor_ - rowsBegin_) / stride_)};
   bool sent = writeAll(toChild_, &note, sizeof note);
   if (sent && freeBlocks_.empty()) {
     std::uint32_t block = 0;
