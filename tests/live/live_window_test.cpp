@@ -914,7 +914,34 @@ TEST_F(LiveWindowTest, DialogWalkedByKeyboardOnly) {
 // An X server of the test's own, for a test that kills it.
 class PrivateXServer {
  public:
+  // Xvfb picks a free display itself; servers that other tests start at the same moment
+  // may take the one it picked, so a server that takes no connection is started again.
   explicit PrivateXServer(const char* screen = "1024x768x24") {
+    for (int attempt = 0; attempt < 3 && name_.empty(); ++attempt) {
+      start(screen);
+      if (name_.empty()) continue;
+      if (::Display* probe = XOpenDisplay(name_.c_str())) {
+        XCloseDisplay(probe);
+      } else {
+        kill();
+        name_.clear();
+      }
+    }
+  }
+  ~PrivateXServer() { kill(); }
+  PrivateXServer(const PrivateXServer&) = delete;
+  PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+  [[nodiscard]] const std::string& name() const { return name_; }
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  void start(const char* screen) {
     int ready[2];
     if (pipe(ready) != 0) return;
     pid_ = fork();
@@ -930,19 +957,7 @@ class PrivateXServer {
     close(ready[0]);
     if (got > 0) name_ = ":" + std::to_string(std::atoi(number));
   }
-  ~PrivateXServer() { kill(); }
-  PrivateXServer(const PrivateXServer&) = delete;
-  PrivateXServer& operator=(const PrivateXServer&) = delete;
 
-  [[nodiscard]] const std::string& name() const { return name_; }
-  void kill() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
   pid_t pid_ = -1;
   std::string name_;
 };
