@@ -10,7 +10,9 @@ packages=(cmake make g++ clang googletest libgtest-dev libgmock-dev libbenchmark
           # The windows' texts on Linux: Pango on Cairo (its headers, the libraries loaded at
           # run time) and fonts for every script of the 13 languages (CJK, Devanagari, Arabic,
           # Hebrew among them).
-          libpango1.0-dev libpangocairo-1.0-0 fonts-noto-core fonts-noto-cjk)
+          libpango1.0-dev libpangocairo-1.0-0 fonts-noto-core fonts-noto-cjk
+          # fc-scan: the live test that checks which font files hold each language.
+          fontconfig)
 # The .deb's check in tools/package.sh.
 packages+=(lintian)
 # The benchmark's instruction counts (tools/bench.sh).

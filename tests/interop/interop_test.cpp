@@ -120,6 +120,15 @@ std::vector<std::vector<double>> readRaw(const fs::path& path) {
   return columns;
 }
 
+// The ngspice program run on `netlist`, and the columns it wrote to `raw`. ngspice -b
+// ends with 1 when the netlist has no .print line: the raw file tells.
+std::vector<std::vector<double>> ngspiceColumns(const fs::path& netlist, const fs::path& raw) {
+  fs::remove(raw);
+  [[maybe_unused]] const int status =
+      std::system(("ngspice -b " + netlist.string() + " > /dev/null 2>&1").c_str());
+  return readRaw(raw);
+}
+
 std::vector<WavePoint> readCsv(const fs::path& path, std::size_t column = 1) {
   std::ifstream file(path);
   std::string line;
@@ -175,11 +184,7 @@ TEST_F(Interop, ExportedPwlInNgspiceGivesCalCompoAtEveryTimePoint) {
            << "\n.control\nset filetype=ascii\nrun\nwrite " << raw.string()
            << " v(1)\n.endc\n.end\n";
     }
-    // ngspice -b ends with 1 when the netlist has no .print line: the raw file tells.
-    fs::remove(raw);
-    [[maybe_unused]] const int status =
-        std::system(("ngspice -b " + netlist.string() + " > /dev/null 2>&1").c_str());
-    const auto columns = readRaw(raw);
+    const auto columns = ngspiceColumns(netlist, raw);
     ASSERT_EQ(columns.size(), 2u);
     ASSERT_GT(columns[0].size(), 100u);
     // The tolerance, and the last digits of ngspice's 16-digit text.
@@ -434,10 +439,7 @@ TEST_F(Interop, ImportedSpiceStatementsFollowNgspicesOwnSource) {
                            << span / 3000 << " " << span
                            << "\n.control\nset filetype=ascii\nrun\nwrite " << raw.string()
                            << " v(1)\n.endc\n.end\n";
-    fs::remove(raw);
-    [[maybe_unused]] const int status =
-        std::system(("ngspice -b " + netlist.string() + " > /dev/null 2>&1").c_str());
-    const auto columns = readRaw(raw);
+    const auto columns = ngspiceColumns(netlist, raw);
     ASSERT_EQ(columns.size(), 2u);
     ASSERT_GT(columns[0].size(), 1000u);
     double peak = 0;

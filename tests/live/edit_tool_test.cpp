@@ -27,7 +27,7 @@
 #include "resources/resource_data.hpp"
 #include "resources/window_definition.hpp"
 #include "testhost/test_host.hpp"
-#include "tests/live/x11_sync.hpp"
+#include "tests/live/live_support.hpp"
 
 // After our own headers: Xlib's macros (None, Bool, Status) must not reach them.
 #include <X11/Xatom.h>
@@ -41,20 +41,8 @@ using namespace zorvanel;
 constexpr auto kPatience = 30s;
 std::filesystem::path gOut;
 
-struct Output {
-  bool ok = false;
-  std::string text;
-};
-Output shell(const std::string& command) {
-  Output out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-    out.text.append(buffer, n);
-  out.ok = pclose(pipe) == 0;
-  return out;
-}
+using zorvanel::live::Output;
+using zorvanel::live::shell;
 
 std::string tableText(std::uint16_t language, std::uint32_t number) {
   for (const resources::StringEntry& entry : resources::stringTable())

@@ -22,20 +22,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
-# Waits up to $2 seconds for the file $1 (a window shown, a host finished).
-wait_for() {
-  local tries=$(($2 * 10))
-  while [ ! -s "$1" ]; do
-    tries=$((tries - 1))
-    [ $tries -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
+# fail, wait_for
+. "$(dirname "$0")/live_common.sh"
 
 # The build tree's Xvfb (tools/xvfb.sh, started by the CTest fixture xvfb) is our display.
 [ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run under tools/xvfb.sh --run BUILD_DIR"

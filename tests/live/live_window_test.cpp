@@ -27,7 +27,7 @@
 #include "resources/resource_data.hpp"
 #include "resources/window_definition.hpp"
 #include "testhost/test_host.hpp"
-#include "tests/live/x11_sync.hpp"
+#include "tests/live/live_support.hpp"
 #include "tests/toolkit/typing_cases.hpp"
 
 // Last: Xlib's macros (None, Bool) must not reach the headers above.
@@ -48,21 +48,8 @@ namespace resources = zorvanel::resources;
 std::uint16_t gLanguage = 12;
 constexpr auto kPatience = 20s;  // longest wait for the window or its answer
 
-// Runs a shell command; its standard output, and whether it exited with 0.
-struct Output {
-  std::string text;
-  bool ok = false;
-};
-Output shell(const std::string& command) {
-  Output out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-    out.text.append(buffer, n);
-  out.ok = pclose(pipe) == 0;
-  return out;
-}
+using zorvanel::live::Output;
+using zorvanel::live::shell;
 
 // The text of a string-table entry of the test's language.
 std::u16string tableText(std::uint32_t number) {

@@ -17,19 +17,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
-wait_for() {  # FILE SECONDS
-  local tries=$(($2 * 10))
-  while [ ! -s "$1" ]; do
-    tries=$((tries - 1))
-    [ $tries -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
+# fail, wait_for
+. "$(dirname "$0")/live_common.sh"
 
 [ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run under tools/xvfb.sh --run BUILD_DIR"
 # Every language's script, as on Windows: the dialog font linked to fonts that hold them.

@@ -7,16 +7,9 @@ set -euo pipefail
 dpi=$1
 test_exe=$2
 export WINEPREFIX=$3
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-here=$(cd "$(dirname "$0")" && pwd)
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-trap '"$server" -k >/dev/null 2>&1 || true' EXIT
-mkdir -p "$WINEPREFIX"
-"$server" -p </dev/null >/dev/null 2>&1 || true
-"$wine" cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
-"$here/../../../tools/wine-fonts.sh" "$wine" || true
-"$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+wine_run=$(cd "$(dirname "$0")/../../../tools" && pwd)/wine-run.sh
+trap '"$wine_run" --stop-server' EXIT
+"$wine_run" --start-server
+"$wine_run" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
   </dev/null >/dev/null 2>&1
-"$wine" "$test_exe"
+"$wine_run" "$test_exe"

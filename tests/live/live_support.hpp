@@ -1,9 +1,11 @@
-// The X11 display's redraw handshake as the live tests use it: a number written into the
-// window's _ZORVANEL_SYNC property comes back in _ZORVANEL_SYNCED once every input sent
-// before it has been handled and the window redrawn.
+// What the live tests share: a shell command's output, and the X11 display's redraw
+// handshake (a number written into the window's _ZORVANEL_SYNC property comes back in
+// _ZORVANEL_SYNCED once every input sent before it has been handled and the window redrawn).
 #pragma once
 
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <thread>
 
 // After the standard headers: Xlib defines macros (None, Bool, Status).
@@ -11,6 +13,23 @@
 #include <X11/Xlib.h>
 
 namespace zorvanel::live {
+
+// A shell command's standard output, and whether it exited with 0.
+struct Output {
+  bool ok = false;
+  std::string text;
+};
+
+inline Output shell(const std::string& command) {
+  Output out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+    out.text.append(buffer, n);
+  out.ok = pclose(pipe) == 0;
+  return out;
+}
 
 // Sends `value` and waits, up to `patience`, for the window to answer it.
 inline bool syncWindow(::Display* x, ::Window window, long value,

@@ -1,0 +1,16 @@
+# What the Win64 live test scripts share (sourced, not run).
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Waits up to $2 seconds for the file $1 (a window shown, a host finished).
+wait_for() {
+  local tries=$(($2 * 10))
+  while [ ! -s "$1" ]; do
+    tries=$((tries - 1))
+    [ $tries -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
