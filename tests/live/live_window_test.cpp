@@ -398,8 +398,10 @@ class LiveWindowTest : public ::testing::Test {
   // zone it leaves (into `scripted` when given). Returns MakeCompo's result.
   int replay(double mode, const std::string& script, TZonePar* scripted = nullptr) {
     // A new file each time: the library takes another script when the variable changes.
-    const std::string file =
-        shotDirectory() + "/replay-" + languageName() + "-" + std::to_string(++replays_) + ".ui";
+    // Named after the test too: tests on the two virtual servers run at the same time.
+    const std::string file = shotDirectory() + "/replay-" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                             languageName() + "-" + std::to_string(++replays_) + ".ui";
     std::ofstream(file) << script;
     setenv("ZORVANEL_UI_SCRIPT", file.c_str(), 1);
     HostArrayBuffer<AComposant> components(1);
