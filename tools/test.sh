@@ -39,15 +39,33 @@ for step in "${steps[@]}"; do
     cmake --build --preset "$step" -j "$jobs"
   fi
 done
-status=0
+failed_steps=()
 for step in "${steps[@]}"; do
   echo "== $step: tests"
   if [ "$step" = plain ]; then
-    ctest --test-dir build/plain --output-on-failure -j "$jobs" || status=1
+    ctest --test-dir build/plain --output-on-failure -j "$jobs" || failed_steps+=("$step")
   elif [ "$step" = packages ]; then
-    tests/consumer/check.sh || status=1
+    tests/consumer/check.sh || failed_steps+=("$step")
   else
-    ctest --preset "$step" -j "$jobs" || status=1
+    ctest --preset "$step" -j "$jobs" || failed_steps+=("$step")
   fi
 done
-exit $status
+
+# The end of the output is what a reader of a long log sees first: name what failed there,
+# with each failed test's own last lines.
+[ ${#failed_steps[@]} -eq 0 ] && exit 0
+echo "== failed: ${failed_steps[*]}"
+for step in "${failed_steps[@]}"; do
+  log_dir="build/$step/Testing/Temporary"
+  [ -f "$log_dir/LastTestsFailed.log" ] || continue
+  while IFS=: read -r _ name; do
+    echo "-- $step: $name"
+    awk -v name="$name" '
+      /^[0-9]+\/[0-9]+ Test: / && substr($0, index($0, " Test: ") + 7) == name { inside = 1; n = 0 }
+      inside { lines[n++ % 40] = $0 }
+      inside && / end time: / { inside = 0 }
+      END { for (i = (n > 40 ? n - 40 : 0); i < n; i++) print lines[i % 40] }
+    ' "$log_dir/LastTest.log"
+  done <"$log_dir/LastTestsFailed.log"
+done
+exit 1
