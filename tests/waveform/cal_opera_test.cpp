@@ -174,7 +174,7 @@ class CalOperaMessages : public testing::Test {
     host.setZone(constantSource());
     other = ZoneBuilder().segment(constantFormula(0.25), 0, 10).resistance(7);
     if (!window.post(kHostMessage, 0, 0))
-      GTEST_SKIP() << "this platform's form toolkit has no message queue of its own yet";
+      GTEST_SKIP() << "a POSIX host window is a record with a send function: nothing is queued";
   }
 
   SimulationHost host;
