@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temporary_directory.hpp"
 #include "tests/toolkit/test_window.hpp"
 #include "toolkit/displays/window_png.hpp"
 #include "toolkit/form.hpp"
@@ -84,8 +85,8 @@ struct Rgb {
 };
 
 Rgb windowAt(const Form& form, int scale) {
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("zv-scaled-" + std::to_string(scale) + ".png");
+  const testsupport::TemporaryDirectory directory("zv-scaled");
+  const std::filesystem::path file = directory / ("scale-" + std::to_string(scale) + ".png");
   std::string error;
   EXPECT_TRUE(writeWindowPng(form, file, error, scale)) << error;
   Rgb out;
@@ -129,10 +130,10 @@ TEST(WindowScale, AtScaleTwoTheWindowIsTwiceItsSizeAndEachPicturePixelATwoByTwoB
 
 TEST(WindowScale, AScaleOutsideOneToFourIsRefused) {
   Form form(application(), test::kTestWindow, test::testPictures);
+  const testsupport::TemporaryDirectory directory("zv-never");
   for (const int scale : {0, -1, kLargestScale + 1}) {
     std::string error;
-    EXPECT_FALSE(writeWindowPng(form, std::filesystem::temp_directory_path() / "zv-never.png",
-                                error, scale));
+    EXPECT_FALSE(writeWindowPng(form, directory / "never.png", error, scale));
     EXPECT_EQ(error, "the scale " + std::to_string(scale) + " is not one from 1 to 4");
   }
 }

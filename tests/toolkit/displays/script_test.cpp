@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temporary_directory.hpp"
 #include "tests/toolkit/test_window.hpp"
 #include "toolkit/displays/display_choice.hpp"
 #include "toolkit/displays/window_png.hpp"
@@ -199,7 +200,8 @@ TEST(ScriptFile, AFileThatCannotBeReadClosesEveryFormAtOnce) {
 }
 
 TEST(ScriptFile, AFileLongerThanAnyScriptIsRefusedBeforeItIsRead) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "zv-long.ui";
+  const testsupport::TemporaryDirectory directory("zv-long");
+  const std::filesystem::path file = directory / "long.ui";
   {
     std::ofstream out(file, std::ios::binary);
     const std::string line(1023, '#');
@@ -228,7 +230,8 @@ void setScriptVariable(const std::filesystem::path& file) {
 }
 
 TEST(ScriptFile, IsChosenWhileTheVariableNamesAFile) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "zv-choice.ui";
+  const testsupport::TemporaryDirectory directory("zv-choice");
+  const std::filesystem::path file = directory / "choice.ui";
   std::ofstream(file) << "click Ok\n";
   DisplayOverride followTheEnvironment(nullptr);
   chooseDisplayFromEnvironment();
@@ -315,8 +318,8 @@ Decoded readPng(const std::filesystem::path& file) {
 #endif
 
 TEST_F(ScriptTest, SavesTheScreenPictureAsAPngOfItsExactPixels) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "zv-screen.png";
-  std::filesystem::remove(file);
+  const testsupport::TemporaryDirectory directory("zv-screen");
+  const std::filesystem::path file = directory / "screen.png";
   EXPECT_EQ(run("click Screen 4 5\nsave screen Screen " + file.string() + "\nclose\n"), "");
   const std::vector<unsigned char> bytes = fileBytes(file);
   const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -335,8 +338,8 @@ TEST_F(ScriptTest, SavesTheScreenPictureAsAPngOfItsExactPixels) {
 }
 
 TEST_F(ScriptTest, SavesTheWholeWindowWhereTheBuildCanDrawIt) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "zv-window.png";
-  std::filesystem::remove(file);
+  const testsupport::TemporaryDirectory directory("zv-window");
+  const std::filesystem::path file = directory / "window.png";
   const std::string errors = run("toggle Power\nsave window " + file.string() + "\nclose\n");
   if (!windowPngAvailable()) {
     EXPECT_EQ(errors, "test.ui:2: window pictures are made on Linux only: save window " +

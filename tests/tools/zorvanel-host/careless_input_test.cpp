@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "simulation_csv.hpp"
 #include "spice_number.hpp"
 #include "table_import.hpp"
+#include "tests/support/temporary_directory.hpp"
 #include "tool_error.hpp"
 #include "zone_file.hpp"
 
@@ -214,10 +216,8 @@ TEST(CsvTimes, AreTheTextToCharsWritesForEveryTimeOfARun) {
 
 // The CSV formatted on worker threads is the same text as the rows written one by one.
 TEST(SimulationCsvText, IsTheSameWhateverThreadsFormatIt) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / "zorvanel-host-test-csv";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  const testsupport::TemporaryDirectory directory("zorvanel-host-test-csv");
+  const std::filesystem::path& folder = directory.path();
   for (const bool timeDomain : {true, false}) {
     SimulationOptions options;
     options.timeDomain = timeDomain;
@@ -261,7 +261,6 @@ TEST(SimulationCsvText, IsTheSameWhateverThreadsFormatIt) {
     for (const std::string& text : texts)
       EXPECT_TRUE(text == expected) << timeDomain << " " << text.size() << " " << expected.size();
   }
-  std::filesystem::remove_all(folder);
 }
 
 // ---- Zones of the other mode ---------------------------------------------------------
@@ -289,13 +288,10 @@ TEST(ZoneMode, AZoneOfTheOtherModeNamesTheModeToUse) {
 class OutputPaths : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("zorvanel-host-paths-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    directory_ = std::make_unique<testsupport::TemporaryDirectory>("zorvanel-host-paths");
+    folder_ = directory_->path();
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void TearDown() override { directory_.reset(); }
   static std::string read(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -305,6 +301,7 @@ class OutputPaths : public ::testing::Test {
     file.write(text);
     file.commit();
   }
+  std::unique_ptr<testsupport::TemporaryDirectory> directory_;
   std::filesystem::path folder_;
 };
 

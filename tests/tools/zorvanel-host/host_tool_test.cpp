@@ -5,12 +5,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "output_file.hpp"
 #include "plot.hpp"
 #include "simulation.hpp"
+#include "tests/support/temporary_directory.hpp"
 #include "tool_error.hpp"
 #include "zone_file.hpp"
 
@@ -80,13 +82,11 @@ TEST(ZoneFile, OnlyExactly2976BytesAreAZone) {
 class TemporaryDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("zorvanel-host-test-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(directory_);
-    std::filesystem::create_directories(directory_);
+    temporary_ = std::make_unique<testsupport::TemporaryDirectory>("zorvanel-host-test");
+    directory_ = temporary_->path();
   }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
+  void TearDown() override { temporary_.reset(); }
+  std::unique_ptr<testsupport::TemporaryDirectory> temporary_;
   std::filesystem::path directory_;
 };
 

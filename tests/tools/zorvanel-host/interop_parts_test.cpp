@@ -12,6 +12,7 @@
 #include "interop_common.hpp"
 #include "ngspice_netlist.hpp"
 #include "spice_sources.hpp"
+#include "tests/support/temporary_directory.hpp"
 #include "tool_error.hpp"
 #include "waveform_export.hpp"
 
@@ -19,8 +20,8 @@ namespace zorvanel::hosttool {
 namespace {
 
 TEST(ReadText, AFileLargerThanItsLimitIsRefusedBeforeItIsRead) {
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / "zorvanel_read_text_limit.txt";
+  const testsupport::TemporaryDirectory directory("zorvanel-read-text-limit");
+  const std::filesystem::path path = directory / "table.txt";
   std::ofstream(path, std::ios::binary) << std::string(2048, 'x');
   EXPECT_EQ(readText(path, "table", 2048).size(), 2048u);
   try {
