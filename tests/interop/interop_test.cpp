@@ -27,7 +27,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kOut = fs::path(ZORVANEL_TEST_OUT) / "interop";
+// Each test's files in a folder of its own: the tests run side by side, each in a process
+// of its own, and two of them writing one file would read each other's.
+fs::path testFolder() {
+  return fs::path(ZORVANEL_TEST_OUT) / "interop" /
+         ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
 
 int tool(const std::string& arguments) {
   return std::system(("\"" ZORVANEL_TOOL "\" " + arguments + " > /dev/null").c_str());
@@ -35,7 +40,7 @@ int tool(const std::string& arguments) {
 
 // The tool's exit code, its standard error kept in `errors`.
 int tool(const std::string& arguments, std::string& errors) {
-  const fs::path log = kOut / "stderr.txt";
+  const fs::path log = testFolder() / "stderr.txt";
   const int status = std::system(
       ("\"" ZORVANEL_TOOL "\" " + arguments + " > /dev/null 2> " + log.string()).c_str());
   std::ifstream file(log);
@@ -44,7 +49,7 @@ int tool(const std::string& arguments, std::string& errors) {
 }
 
 fs::path writeZone(const std::string& name, const TZonePar& zone) {
-  const fs::path path = kOut / (name + ".zone");
+  const fs::path path = testFolder() / (name + ".zone");
   std::ofstream file(path, std::ios::binary);
   const auto bytes = zoneBytes(zone);
   file.write(reinterpret_cast<const char*>(bytes.data()),
@@ -154,7 +159,7 @@ bool nearJump(const std::vector<WavePoint>& points, double t) {
 
 class Interop : public ::testing::Test {
  protected:
-  void SetUp() override { fs::create_directories(kOut); }
+  void SetUp() override { fs::create_directories(testFolder()); }
 };
 
 TEST_F(Interop, ExportedPwlInNgspiceGivesCalCompoAtEveryTimePoint) {
@@ -164,8 +169,8 @@ TEST_F(Interop, ExportedPwlInNgspiceGivesCalCompoAtEveryTimePoint) {
     TZonePar zone = readZoneFile(z.path);
     SourceCircuit circuit(*host, zone, true, 9);
     const double period = passShape(zone).period;
-    const fs::path pwl = kOut / (z.name + ".pwl");
-    const fs::path csv = kOut / (z.name + ".csv");
+    const fs::path pwl = testFolder() / (z.name + ".pwl");
+    const fs::path csv = testFolder() / (z.name + ".csv");
     ASSERT_EQ(tool("export " + z.path.string() + " --format pwl --passes 2 --nodes 0,1 --out " +
                    pwl.string()),
               0);
@@ -174,8 +179,8 @@ TEST_F(Interop, ExportedPwlInNgspiceGivesCalCompoAtEveryTimePoint) {
     const std::vector<WavePoint> points = readCsv(csv);
     double peak = 0;
     for (const WavePoint& p : points) peak = std::max(peak, std::fabs(p.value));
-    const fs::path netlist = kOut / (z.name + ".cir");
-    const fs::path raw = kOut / (z.name + ".raw");
+    const fs::path netlist = testFolder() / (z.name + ".cir");
+    const fs::path raw = testFolder() / (z.name + ".raw");
     {
       std::ofstream file(netlist);
       std::ifstream source(pwl);
@@ -205,8 +210,8 @@ TEST_F(Interop, ExportedCsvAgreesWithSimulate) {
     SCOPED_TRACE(z.name);
     const TZonePar zone = readZoneFile(z.path);
     const double period = passShape(zone).period;
-    const fs::path exported = kOut / (z.name + "_export.csv");
-    const fs::path simulated = kOut / (z.name + "_simulate.csv");
+    const fs::path exported = testFolder() / (z.name + "_export.csv");
+    const fs::path simulated = testFolder() / (z.name + "_simulate.csv");
     ASSERT_EQ(
         tool("export " + z.path.string() + " --format csv --passes 2 --out " + exported.string()),
         0);
@@ -231,7 +236,7 @@ TEST_F(Interop, ExportedCsvAgreesWithSimulate) {
 
 TEST_F(Interop, ImportThenExportRoundTripsWithinOneColumn) {
   // 1.5 sin over 8 ms, 400 rows: at 1 ms per division a column is 1/30 ms.
-  const fs::path table = kOut / "sine_table.csv";
+  const fs::path table = testFolder() / "sine_table.csv";
   {
     std::ofstream file(table);
     file << "time,current\n";
@@ -240,8 +245,8 @@ TEST_F(Interop, ImportThenExportRoundTripsWithinOneColumn) {
       file << t << "," << 1.5 * std::sin(2 * 3.141592653589793 * t / 8e-3) << "\n";
     }
   }
-  const fs::path zone = kOut / "sine_table.zone";
-  const fs::path back = kOut / "sine_table_back.csv";
+  const fs::path zone = testFolder() / "sine_table.zone";
+  const fs::path back = testFolder() / "sine_table_back.csv";
   ASSERT_EQ(tool("import " + table.string() + " --out " + zone.string()), 0);
   const TZonePar stored = readZoneFile(zone);
   EXPECT_EQ(stored.Dfnc[ZV_DFNC_TIME_SCALE], 7);
@@ -262,20 +267,20 @@ TEST_F(Interop, ImportThenExportRoundTripsWithinOneColumn) {
 TEST_F(Interop, SourceLiveInNgspiceGivesTheVoltagesOfItsExportedPwl) {
   const fs::path zone = fs::path(ZORVANEL_EXAMPLES) / "triangle.zone";
   const std::string circuit = "R1 1 2 100\nC1 2 0 10u\n.tran 1e-5 0.03\n.end\n";
-  const fs::path live = kOut / "rc_live.cir";
+  const fs::path live = testFolder() / "rc_live.cir";
   std::ofstream(live) << "rc, the source live\nIa 0 1 dc 0 external\n" << circuit;
-  const fs::path pwl = kOut / "rc_a.pwl";
+  const fs::path pwl = testFolder() / "rc_a.pwl";
   ASSERT_EQ(tool("export " + zone.string() +
                  " --format pwl --passes 3 --name a --nodes 0,1 --out " + pwl.string()),
             0);
-  const fs::path played = kOut / "rc_pwl.cir";
+  const fs::path played = testFolder() / "rc_pwl.cir";
   {
     std::ofstream file(played);
     std::ifstream source(pwl);
     file << "rc, the exported PWL\n" << source.rdbuf() << "Ra_internal 0 1 47\n" << circuit;
   }
-  const fs::path liveCsv = kOut / "rc_live.csv";
-  const fs::path pwlCsv = kOut / "rc_pwl.csv";
+  const fs::path liveCsv = testFolder() / "rc_live.csv";
+  const fs::path pwlCsv = testFolder() / "rc_pwl.csv";
   ASSERT_EQ(tool("ngspice " + live.string() + " --source a=" + zone.string() + " --csv " +
                  liveCsv.string()),
             0);
@@ -295,7 +300,7 @@ TEST_F(Interop, SourceLiveInNgspiceGivesTheVoltagesOfItsExportedPwl) {
 // The netlist of the issue: node 10 is joined by R1 only, and ngspice's shared library
 // loops on it where the ngspice program ends at once.
 fs::path hangingNetlist() {
-  const fs::path path = kOut / "hang.cir";
+  const fs::path path = testFolder() / "hang.cir";
   std::ofstream(path) << "hang\nIa 0 1 dc 0 external\nR1 10 2 100\nC1 2 0 10u\n"
                          ".tran 1e-5 0.01\n.end\n";
   return path;
@@ -307,7 +312,7 @@ TEST_F(Interop, NgspiceLoopEndsAtItsTimeLimitNamingTheNodeAndItsLine) {
   const std::string line = hangingNetlist().string() + ":3: R1 10 2 100";
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(tool("ngspice " + hangingNetlist().string() + " --source a=" + zone +
-                     " --timeout 1 --csv " + (kOut / "hang.csv").string(),
+                     " --timeout 1 --csv " + (testFolder() / "hang.csv").string(),
                  errors),
             3);
   // The limit, and the few seconds ngspice is given to stop.
@@ -316,12 +321,12 @@ TEST_F(Interop, NgspiceLoopEndsAtItsTimeLimitNamingTheNodeAndItsLine) {
       << errors;
   EXPECT_NE(errors.find("halted by the time limit"), std::string::npos) << errors;
   EXPECT_NE(errors.find("at " + line), std::string::npos) << errors;
-  EXPECT_FALSE(fs::exists(kOut / "hang.csv"));
+  EXPECT_FALSE(fs::exists(testFolder() / "hang.csv"));
 }
 
 TEST_F(Interop, NgspiceHaltsOnCtrlC) {
   const std::string zone = (fs::path(ZORVANEL_EXAMPLES) / "triangle.zone").string();
-  const fs::path log = kOut / "interrupt.txt";
+  const fs::path log = testFolder() / "interrupt.txt";
   const int status = std::system(("\"" ZORVANEL_TOOL "\" ngspice " + hangingNetlist().string() +
                                   " --source a=" + zone + " > /dev/null 2> " + log.string() +
                                   " & pid=$!; sleep 1; kill -INT $pid; wait $pid")
@@ -347,12 +352,13 @@ TEST_F(Interop, BreakpointsLandNgspiceOnEveryJump) {
     SCOPED_TRACE(name);
     const fs::path zonePath = writeZone("jumps_" + name, zone);
     SourceCircuit circuit(*host, zone, true, 9);
-    const fs::path netlist = kOut / ("jumps_" + name + ".cir");
+    const fs::path netlist = testFolder() / ("jumps_" + name + ".cir");
     std::ofstream(netlist)
         << "jumps\nIa 0 1 dc 0 external\nR1 1 0 1\n.tran 1e-5 0.03 0 2e-6\n.end\n";
     for (const bool breakpoints : {true, false}) {
       SCOPED_TRACE(breakpoints ? "breakpoints" : "none");
-      const fs::path csv = kOut / ("jumps_" + name + (breakpoints ? "_on" : "_off") + ".csv");
+      const fs::path csv =
+          testFolder() / ("jumps_" + name + (breakpoints ? "_on" : "_off") + ".csv");
       ASSERT_EQ(tool("ngspice " + netlist.string() + " --source a=" + zonePath.string() +
                      (breakpoints ? "" : " --no-breakpoints") + " --csv " + csv.string()),
                 0);
@@ -383,7 +389,7 @@ TEST_F(Interop, ExportOfTooManyPassesIsRefusedBeforeItTakesMemory) {
   TZonePar sine = baseZone(7, true, 1);
   addSegment(sine, ZV_FNC_SIN, 2 * 3.141592653589793 / 10, 0, 1, 2, 0, 0, 10);
   const std::string zone = writeZone("many_passes", sine).string();
-  const std::string out = (kOut / "many_passes.csv").string();
+  const std::string out = (testFolder() / "many_passes.csv").string();
   // Run directly, so that the child's own peak is measured.
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -423,7 +429,7 @@ TEST_F(Interop, ImportedSpiceStatementsFollowNgspicesOwnSource) {
   const std::unique_ptr<testhost::HostSession> host = openHost(9);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
-    const fs::path zonePath = kOut / ("spice_" + c.name + ".zone");
+    const fs::path zonePath = testFolder() / ("spice_" + c.name + ".zone");
     const double span = c.span;
     std::ostringstream step;
     step << span / 3000;
@@ -433,8 +439,8 @@ TEST_F(Interop, ImportedSpiceStatementsFollowNgspicesOwnSource) {
               0);
     TZonePar zone = readZoneFile(zonePath);
     SourceCircuit circuit(*host, zone, true, 9);
-    const fs::path netlist = kOut / ("spice_" + c.name + ".cir");
-    const fs::path raw = kOut / ("spice_" + c.name + ".raw");
+    const fs::path netlist = testFolder() / ("spice_" + c.name + ".cir");
+    const fs::path raw = testFolder() / ("spice_" + c.name + ".raw");
     std::ofstream(netlist) << "ngspice's own source\nV1 1 0 " << c.statement << "\nR1 1 0 1\n.tran "
                            << span / 3000 << " " << span
                            << "\n.control\nset filetype=ascii\nrun\nwrite " << raw.string()
