@@ -47,7 +47,10 @@ extern double (*const pow)(double, double) asm("__imp_pow");
 [[nodiscard]] inline double cos(double x) noexcept {
   return portableCos(x);
 }
+// Wine's msvcrt.dll gives exp(-DBL_MAX) = -DBL_MAX; below -746 the result rounds to +0.
 [[nodiscard]] inline double exp(double x) noexcept {
+  if (std::isless(x, -746.0)) [[unlikely]]
+    return 0.0;
   return runtime::exp(x);
 }
 [[nodiscard]] inline double log(double x) noexcept {
