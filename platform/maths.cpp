@@ -4,6 +4,11 @@
 // the logarithm's head kept exact and the tail added once). They need rounding to
 // nearest, which every computing export sets. Arguments of 2^20 pi/2 and more, which a
 // waveform does not reach in practice, go to the runtime's functions.
+//
+// Not inlined: the kernels use many SSE registers, and on Win64, where xmm6 to xmm15 are
+// kept across calls, a caller holding an inlined copy would save and restore them at
+// every call, whatever waveform it computes; called, they are saved only on their path,
+// and the benchmarks' bound calls the same functions the same way.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -113,7 +118,7 @@ constexpr std::uint32_t kNotFinite = 0x7FF00000;
 
 }  // namespace
 
-double portableSin(double x) noexcept {
+[[gnu::noinline]] double portableSin(double x) noexcept {
   const std::uint32_t high = highWord(x) & 0x7FFFFFFF;
   if (high <= kQuarterPi) {
     if (high < 0x3E500000) return x;  // |x| < 2^-26: sin x rounds to x
@@ -134,7 +139,7 @@ double portableSin(double x) noexcept {
   }
 }
 
-double portableCos(double x) noexcept {
+[[gnu::noinline]] double portableCos(double x) noexcept {
   const std::uint32_t high = highWord(x) & 0x7FFFFFFF;
   if (high <= kQuarterPi) {
     if (high < 0x3E46A09E) return 1.0;  // |x| < 2^-27 sqrt 2: cos x rounds to 1
@@ -171,7 +176,7 @@ double logTail(double f) {
   return s * (0.5 * f * f + (t2 + t1));
 }
 
-double portableLog2(double x) noexcept {
+[[gnu::noinline]] double portableLog2(double x) noexcept {
   constexpr double kTwo54 = 18014398509481984.0;
   // 1/ln 2 as a 33-bit head and its tail, so that the head times the exact part of the
   // logarithm is exact.
