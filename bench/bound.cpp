@@ -110,7 +110,7 @@ std::uint8_t bound(std::uint16_t kind, AComposant** components, AOperation** ope
                    std::intptr_t, std::intptr_t, std::intptr_t, std::intptr_t, std::uint16_t* flags,
                    double** parameters, std::int32_t samplingFactor) noexcept {
   const platform::LockHold hold(platform::libraryLock());
-  const platform::FloatingPointScope scope;
+  const platform::FloatingPointScope scope{platform::kSseOnlyCode};
   libraryState().storeLanguage(language);
 
   const AOperation* operation = checked(operations, operationIndex);

@@ -241,7 +241,7 @@ void registerParts() {
     benchmark::ClobberMemory();
   });
   registerCounted("parts/floating_point_scope", kStepsPerCycle, [] {
-    const platform::FloatingPointScope scope;
+    const platform::FloatingPointScope scope{platform::kSseOnlyCode};
     benchmark::ClobberMemory();
   });
   registerCounted("parts/manager_walk", kStepsPerCycle, [parts] {

@@ -8,9 +8,12 @@
 #include <span>
 #include <string>
 
+#include "platform/maths.hpp"
 #include "zorvanel/zorvanel.h"
 
 namespace zorvanel::bench {
+
+namespace maths = platform::maths;
 
 inline constexpr int kSegmentValues = 10;  // a, b, e, c, d, f, g, h, T1, T2
 inline constexpr int kMixedSegments = 30;
@@ -69,7 +72,8 @@ std::string muparserExpression(const SegmentView& segment);
 // The coefficients come from the segment block at run time (no constant folding); the
 // shape of each formula (function codes, exponents) is written into the code, as a
 // programmer would write that one waveform by hand: e = 1 needs no power, f = 0 no
-// denominator, whole exponents are products, fractional ones std::pow.
+// denominator, whole exponents are products, fractional ones pow. The functions are the
+// module's own (platform/maths.hpp), so that a ratio measures our code, not the runtime's.
 
 inline double square(double x) {
   return x * x;
@@ -80,7 +84,7 @@ inline double triangleInline(double X, const double* v) {
   return v[6] * (v[0] * X + v[1]) + v[7];
 }
 inline double sineInline(double X, const double* v) {
-  return v[6] * std::sin(v[0] * X + v[1]) + v[7];
+  return v[6] * maths::sin(v[0] * X + v[1]) + v[7];
 }
 
 // Segment k of (c).
@@ -89,65 +93,65 @@ inline double mixedInline(int k, double X, const double* v) {
   const double u = v[3] * X + v[4];
   switch (k) {
     case 0:
-      return v[6] * (std::cos(w) / std::log10(square(u))) + v[7];
+      return v[6] * (maths::cos(w) / maths::log10(square(u))) + v[7];
     case 1:
-      return v[6] * std::exp(std::sin(square(w)) / std::log2(std::pow(u, 1.5))) + v[7];
+      return v[6] * maths::exp(maths::sin(square(w)) / maths::log2(maths::pow(u, 1.5))) + v[7];
     case 2:
-      return v[6] * std::log(std::pow(w, 0.5) / square(u * u * u)) + v[7];
+      return v[6] * maths::log(maths::pow(w, 0.5) / square(u * u * u)) + v[7];
     case 3:
-      return v[6] * std::cos(std::exp(w) / std::sin(u)) + v[7];
+      return v[6] * maths::cos(maths::exp(w) / maths::sin(u)) + v[7];
     case 4:
-      return v[6] * std::sin(std::fabs(1.0 / w) / std::cos(u)) + v[7];
+      return v[6] * maths::sin(std::fabs(1.0 / w) / maths::cos(u)) + v[7];
     case 5:
-      return v[6] * std::fabs(std::log10(w * w * w) / std::sqrt(std::pow(u, 0.5))) + v[7];
+      return v[6] * std::fabs(maths::log10(w * w * w) / maths::sqrt(maths::pow(u, 0.5))) + v[7];
     case 6:
-      return v[6] * std::log10(std::log2(std::pow(w, 1.5)) / square(u)) + v[7];
+      return v[6] * maths::log10(maths::log2(maths::pow(w, 1.5)) / square(u)) + v[7];
     case 7:
-      return v[6] * std::log2(square(square(w)) / std::exp(1.0)) + v[7];
+      return v[6] * maths::log2(square(square(w)) / maths::exp(1.0)) + v[7];
     case 8:
-      return v[6] * square(std::sqrt(w) / std::fabs(1.0 / u)) + v[7];
+      return v[6] * square(maths::sqrt(w) / std::fabs(1.0 / u)) + v[7];
     case 9:
-      return v[6] * std::sqrt(std::log(square(w)) / std::log(u)) + v[7];
+      return v[6] * maths::sqrt(maths::log(square(w)) / maths::log(u)) + v[7];
     case 10:
-      return v[6] * (std::fabs(1.0) / std::sin(square(u))) + v[7];
+      return v[6] * (std::fabs(1.0) / maths::sin(square(u))) + v[7];
     case 11:
-      return v[6] * std::exp(std::log10(square(w)) / std::cos(u)) + v[7];
+      return v[6] * maths::exp(maths::log10(square(w)) / maths::cos(u)) + v[7];
     case 12:
-      return v[6] * std::log(std::log2(w) / (std::pow(u, 1.5))) + v[7];
+      return v[6] * maths::log(maths::log2(w) / (maths::pow(u, 1.5))) + v[7];
     case 13:
-      return v[6] * std::cos(std::cos(w) / std::exp(square(u))) + v[7];
+      return v[6] * maths::cos(maths::cos(w) / maths::exp(square(u))) + v[7];
     case 14:
-      return v[6] * std::sin(std::sin(w * w * w) / std::log(square(u))) + v[7];
+      return v[6] * maths::sin(maths::sin(w * w * w) / maths::log(square(u))) + v[7];
     case 15:
-      return v[6] * std::fabs(square(std::pow(w, 0.5)) / std::fabs(1.0 / u)) + v[7];
+      return v[6] * std::fabs(square(maths::pow(w, 0.5)) / std::fabs(1.0 / u)) + v[7];
     case 16:
-      return v[6] * std::log10(std::sqrt(std::pow(w, 1.5)) / std::log10(u * u * u)) + v[7];
+      return v[6] * maths::log10(maths::sqrt(maths::pow(w, 1.5)) / maths::log10(u * u * u)) + v[7];
     case 17:
-      return v[6] * std::log2(square(w) / std::log2(u)) + v[7];
+      return v[6] * maths::log2(square(w) / maths::log2(u)) + v[7];
     case 18:
-      return v[6] * square(std::exp(1.0 / w) / square(std::pow(u, 1.5))) + v[7];
+      return v[6] * square(maths::exp(1.0 / w) / square(maths::pow(u, 1.5))) + v[7];
     case 19:
-      return v[6] * std::sqrt(std::log(w) / std::sqrt(1.0)) + v[7];
+      return v[6] * maths::sqrt(maths::log(w) / maths::sqrt(1.0)) + v[7];
     case 20:
-      return v[6] * (std::sqrt(square(w)) / std::log(std::pow(u, 1.5))) + v[7];
+      return v[6] * (maths::sqrt(square(w)) / maths::log(maths::pow(u, 1.5))) + v[7];
     case 21:
-      return v[6] * std::exp(square(w) / std::sqrt(square(u))) + v[7];
+      return v[6] * maths::exp(square(w) / maths::sqrt(square(u))) + v[7];
     case 22:
-      return v[6] * std::log(std::exp(std::pow(w, 0.5)) / std::fabs(u)) + v[7];
+      return v[6] * maths::log(maths::exp(maths::pow(w, 0.5)) / std::fabs(u)) + v[7];
     case 23:
-      return v[6] * std::cos(w * w * w / std::log10(u)) + v[7];
+      return v[6] * maths::cos(w * w * w / maths::log10(u)) + v[7];
     case 24:
-      return v[6] * std::sin(std::log(1.0 / w) / std::log2(square(u))) + v[7];
+      return v[6] * maths::sin(maths::log(1.0 / w) / maths::log2(square(u))) + v[7];
     case 25:
-      return v[6] * std::fabs(std::cos(std::pow(w, 0.5)) / std::sin(u)) + v[7];
+      return v[6] * std::fabs(maths::cos(maths::pow(w, 0.5)) / maths::sin(u)) + v[7];
     case 26:
-      return v[6] * std::log10(std::fabs(std::pow(w, 1.5)) / square(square(u))) + v[7];
+      return v[6] * maths::log10(std::fabs(maths::pow(w, 1.5)) / square(square(u))) + v[7];
     case 27:
-      return v[6] * std::log2(std::log10(square(w)) / (std::pow(u, 0.5))) + v[7];
+      return v[6] * maths::log2(maths::log10(square(w)) / (maths::pow(u, 0.5))) + v[7];
     case 28:
-      return v[6] * square(std::sin(square(w)) / std::cos(u)) + v[7];
+      return v[6] * square(maths::sin(square(w)) / maths::cos(u)) + v[7];
     case 29:
-      return v[6] * std::sqrt(std::log2(w * w * w) / std::exp(u)) + v[7];
+      return v[6] * maths::sqrt(maths::log2(w * w * w) / maths::exp(u)) + v[7];
     default:
       return 0.0;
   }

@@ -105,9 +105,14 @@ class FlagSection {
   fpu::Flags caller_;
 };
 
+// Marks a scope whose own code computes only on the SSE unit (see enter()).
+struct SseOnlyCode {};
+inline constexpr SseOnlyCode kSseOnlyCode{};
+
 class FloatingPointScope {
  public:
-  FloatingPointScope() noexcept { enter(); }
+  FloatingPointScope() noexcept { enter(kRuntimeUsesX87); }
+  explicit FloatingPointScope(SseOnlyCode) noexcept { enter(false); }
   ~FloatingPointScope() { leave(); }
   FloatingPointScope(const FloatingPointScope&) = delete;
   FloatingPointScope& operator=(const FloatingPointScope&) = delete;
@@ -133,18 +138,26 @@ class FloatingPointScope {
   // case) keeps its control words untouched: faults are found by checking results, and
   // the flags are put back on leaving. Results depend on rounding to nearest, so a
   // directed mode goes too.
-  // The x87 status word costs some 6 ns a read, each way. It is guarded wherever the x87
-  // unit can raise a flag: always on Windows, whose runtime math runs on it; on Linux,
-  // where no library code computes on it (glibc's double functions never do, and a
-  // FlagSection puts back what it touches), whenever the host's x87 control word is not
-  // ours, so that a host that unmasked it is masked and restored as on Windows.
-  void enter() noexcept {
+  // The x87 status word costs some 6 ns a read, each way, so it is read only where the
+  // x87 unit can raise a flag. On Linux nothing the library runs computes on it (glibc's
+  // double functions never do, and a FlagSection puts back what it touches). On Windows
+  // the runtime code a scope may reach does: mingw-w64's printf and stream formatting of
+  // numbers, its nearbyint, sincos and atan2 (the drawing), its maths. A scope marked
+  // SseOnlyCode (the time-step exports) reaches none of them: the waveforms' maths there
+  // are msvcrt.dll's SSE2 functions and our own (platform/maths.hpp), the rest is
+  // compiled for SSE2 (no x87 instruction in those exports' code, checked on the built
+  // DLL), and whatever else runs goes through callOut, which reads the status word first
+  // (guardX87AfterCallOut). Such a scope, as every scope on Linux, leaves the host's x87
+  // status word as found without reading it, since nothing in between writes it; only
+  // when the host's x87 control word is not ours (unmasked, or a directed rounding) is
+  // the status saved and our control word loaded, and both go back on leaving.
+  void enter(bool x87Computes) noexcept {
     hostMxcsr_ = _mm_getcsr();
     if ((hostMxcsr_ & (fpu::kSseMasks | fpu::kSseRounding)) != fpu::kSseMasks)
       _mm_setcsr((hostMxcsr_ | fpu::kSseMasks) & ~fpu::kSseRounding);
     hostX87Control_ = fpu::x87Control();
     const bool x87NotOurs = x87NeedsOurs();
-    guardX87_ = kRuntimeMathUsesX87 || x87NotOurs;
+    guardX87_ = x87Computes || x87NotOurs;
     if (!guardX87_) return;
     hostX87Status_ = fpu::x87Status();
     if (x87NotOurs) fpu::setX87Control(ourX87Control());
@@ -194,9 +207,9 @@ class FloatingPointScope {
   }
 
 #if defined(_WIN32)
-  static constexpr bool kRuntimeMathUsesX87 = true;
+  static constexpr bool kRuntimeUsesX87 = true;
 #else
-  static constexpr bool kRuntimeMathUsesX87 = false;
+  static constexpr bool kRuntimeUsesX87 = false;
 #endif
 
   unsigned hostMxcsr_ = 0;
@@ -207,6 +220,9 @@ class FloatingPointScope {
 };
 
 #else
+
+struct SseOnlyCode {};
+inline constexpr SseOnlyCode kSseOnlyCode{};
 
 // Elsewhere the standard calls do it; no unit there traps on a flag written back.
 namespace fpu {
@@ -236,6 +252,7 @@ class FlagSection {
 class FloatingPointScope {
  public:
   FloatingPointScope() noexcept { hold(); }
+  explicit FloatingPointScope(SseOnlyCode) noexcept { hold(); }
   ~FloatingPointScope() { std::fesetenv(&host_); }
   FloatingPointScope(const FloatingPointScope&) = delete;
   FloatingPointScope& operator=(const FloatingPointScope&) = delete;

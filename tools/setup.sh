@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake make g++ clang googletest libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
           clang-format g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine64
-          libpng-dev libcairo2-dev pkgconf fonts-dejavu-core dpkg-dev
+          libpng-dev libcairo2-dev pkgconf libmpfr-dev fonts-dejavu-core dpkg-dev
           libx11-dev xvfb xdotool imagemagick ngspice libngspice0-dev libclang-rt-dev
           # The host kit: Free Pascal, with the sources of its Win64 units.
           fp-compiler fp-units-rtl fpc-source

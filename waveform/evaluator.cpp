@@ -3,11 +3,14 @@
 #include <bit>
 #include <cmath>
 
+#include "platform/maths.hpp"
 #include "waveform/fault_check.hpp"
 
 namespace zorvanel::waveform {
 
 namespace {
+
+namespace maths = platform::maths;
 
 // The largest whole exponent taken by repeated squaring.
 constexpr double kLargestWholeExponent = 2147483647.0;
@@ -40,35 +43,35 @@ template <class Check>
   double result;
   switch (code) {
     case ZV_FNC_EXP:
-      result = std::exp(x);
+      result = maths::exp(x);
       break;
     case ZV_FNC_LN:
       if (!std::isgreater(x, 0.0)) return kUndefined;
-      result = std::log(x);
+      result = maths::log(x);
       break;
     case ZV_FNC_COS:
-      result = std::cos(x);
+      result = maths::cos(x);
       break;
     case ZV_FNC_SIN:
-      result = std::sin(x);
+      result = maths::sin(x);
       break;
     case ZV_FNC_ABS:
       result = std::fabs(x);
       break;
     case ZV_FNC_LOG10:
       if (!std::isgreater(x, 0.0)) return kUndefined;
-      result = std::log10(x);
+      result = maths::log10(x);
       break;
     case ZV_FNC_LOG2:
       if (!std::isgreater(x, 0.0)) return kUndefined;
-      result = std::log2(x);
+      result = maths::log2(x);
       break;
     case ZV_FNC_SQR:
       result = x * x;
       break;
     case ZV_FNC_SQRT:
       if (std::isless(x, 0.0)) return kUndefined;
-      result = std::sqrt(x);
+      result = maths::sqrt(x);
       break;
     default:
       return kUndefined;
@@ -112,11 +115,11 @@ template <class Check>
   }
   // A negative base needs a whole exponent: ln x is an invalid operation here.
   if (std::isless(x, 0.0)) return kFault;
-  const double logarithm = std::log(x);
+  const double logarithm = maths::log(x);
   if (check.libraryFaulted(x, logarithm)) return kFault;  // 0 to a negative power
   const double exponent = y * logarithm;
   if (check.faulted(exponent)) return kFault;
-  const double result = std::exp(exponent);
+  const double result = maths::exp(exponent);
   if (check.libraryFaulted(exponent, result)) return kFault;
   return value(result);
 }

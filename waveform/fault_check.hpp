@@ -11,7 +11,8 @@
 // - when an operand is already a NaN or an infinity (a hand-made zone), a non-finite
 //   result may be exact arithmetic (infinity times 2), so only the status flags tell;
 //   the caller's flags are saved, cleared for the section and put back afterwards, in
-//   both units (the Windows runtime's functions raise them on the x87 unit).
+//   both units (code that is not ours, such as a host's handler, may raise them on the x87
+//   unit).
 #pragma once
 
 #include <cfenv>

@@ -4,7 +4,13 @@
 // check of a host array). GCC returns an optional<double> through memory, a one-byte
 // store read back by an eight-byte load, which stalls every return on the time-step
 // path; so the work is done out of line returning an Outcome, which travels in two
-// registers, and the optional is made inline at the caller.
+// registers under the System V convention (Linux), and the optional is made inline at
+// the caller. The Microsoft x64 convention returns only up to 8 bytes in a register, so
+// on Win64 an Outcome comes back through memory; left so, because with link-time
+// optimisation the time step is flattened into the export and no Outcome crosses a call
+// there (only the cold status-flag evaluations return one). Fitting it in 8 bytes would
+// mean marking the fault inside the double, which a hand-made zone's NaN payload could
+// imitate.
 #pragma once
 
 #include <cstdint>

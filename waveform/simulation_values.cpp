@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/maths.hpp"
 #include "waveform/fault_check.hpp"
 
 namespace zorvanel::waveform {
@@ -9,6 +10,7 @@ namespace zorvanel::waveform {
 namespace {
 
 using detail::Outcome;
+namespace maths = platform::maths;
 
 Outcome product(double factor, double value) {
   return checkedArithmetic(
@@ -47,9 +49,9 @@ Outcome detail::twiceResistance(const TZonePar& zone) noexcept {
 std::optional<SinusoidParts> detail::sinusoidParts(const TZonePar& zone) noexcept {
   const double amplitude = zone.Dpt[0];
   const double phase = zone.Dpt[1];
-  const Outcome cosine = amplitudeTimes(amplitude, phase, [](double x) { return std::cos(x); });
+  const Outcome cosine = amplitudeTimes(amplitude, phase, [](double x) { return maths::cos(x); });
   if (!cosine.ok()) return std::nullopt;
-  const Outcome sine = amplitudeTimes(amplitude, phase, [](double x) { return std::sin(x); });
+  const Outcome sine = amplitudeTimes(amplitude, phase, [](double x) { return maths::sin(x); });
   if (!sine.ok()) return std::nullopt;
   return SinusoidParts{cosine.value, sine.value};
 }

@@ -1,5 +1,5 @@
 // The simulation exports: the two operation records of a source and its current at
-// every time step.
+// every time step. Their code computes on the SSE unit only (platform/floating_point.hpp).
 #include <cstdint>
 
 #include "host/services/host_array.hpp"
@@ -18,7 +18,7 @@ std::uint8_t InitParCompo(std::intptr_t, std::uint16_t index, std::uint16_t* rec
                           std::uint16_t* counter, std::intptr_t, std::intptr_t, double*) {
   return guarded<std::uint8_t>(0, [&]() -> std::uint8_t {
     platform::LockHold hold(platform::libraryLock());
-    platform::FloatingPointScope fp;
+    platform::FloatingPointScope fp{platform::kSseOnlyCode};
     if (recordIndex == nullptr || counter == nullptr) return 0;
     const bool written = initParCompo(ComponentArray(components), OperationArray(operations), index,
                                       *recordIndex, *counter);
@@ -35,7 +35,7 @@ std::uint8_t CalCompo(std::uint16_t kind, AComposant** components, AOperation** 
                       std::int32_t samplingFactor) {
   guarded([&] {
     platform::LockHold hold(platform::libraryLock());
-    platform::FloatingPointScope fp;
+    platform::FloatingPointScope fp{platform::kSseOnlyCode};
     libraryState().storeLanguage(language);
     calCompo({.kind = kind,
               .components = ComponentArray(components),
@@ -63,7 +63,7 @@ std::uint8_t CalOpera(AComposant** components, AOperation** operations, std::int
                       std::intptr_t, double** parameters) {
   guarded([&] {
     platform::LockHold hold(platform::libraryLock());
-    platform::FloatingPointScope fp;
+    platform::FloatingPointScope fp{platform::kSseOnlyCode};
     calOpera(fp, {.components = ComponentArray(components),
                   .operations = OperationArray(operations),
                   .operationIndex = operationIndex,

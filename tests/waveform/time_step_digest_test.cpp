@@ -6,8 +6,9 @@
 // floating-point state it returns with; the digests recorded below are the behaviour
 // that work on speed must keep bit for bit.
 //
-// The digests are per platform: glibc's and the Windows runtime's sin, exp, log... may
-// differ in the last bit. After a deliberate change of behaviour, the failure message
+// The digests are per platform: glibc's sin, exp, log... and the Win64 build's (msvcrt.dll's
+// exp, log, log10 and pow, our own sin, cos and log2: platform/maths.hpp) may differ in the
+// last bit. After a deliberate change of behaviour, the failure message
 // prints the new digest of each shard.
 #include <gtest/gtest.h>
 
@@ -526,14 +527,14 @@ struct Shard {
 // clang-format off
 constexpr Shard kShards[] = {
     // seed       Linux               Win64
-    {0x5EED0001, 0x3133ED8E7A3CC804, 0x7E2C714703F8F1C5},
-    {0x5EED0002, 0x5B1BA1441D7832C0, 0x7137C6B543B80FFA},
-    {0x5EED0003, 0xD77118698B72C0A6, 0xFBE87E4BA2A8771D},
-    {0x5EED0004, 0xC26FB2C686E2CA8E, 0xBD294C961BE31259},
-    {0x5EED0005, 0xA8F112B637676B69, 0x0923C05931F18A61},
-    {0x5EED0006, 0x912DF3AA68E89EAB, 0x2C5ED973FF117BB4},
-    {0x5EED0007, 0x0D5BAA98C7786018, 0x56F7DB5137E03264},
-    {0x5EED0008, 0xDE4CEA7BF4740405, 0x82A5C85A59772C4B},
+    {0x5EED0001, 0x3133ED8E7A3CC804, 0x49892B68D0378952},
+    {0x5EED0002, 0x5B1BA1441D7832C0, 0xD9A1677FEE097465},
+    {0x5EED0003, 0xD77118698B72C0A6, 0xB9790CC71A516AD4},
+    {0x5EED0004, 0xC26FB2C686E2CA8E, 0x1AFA0C80D633BD56},
+    {0x5EED0005, 0xA8F112B637676B69, 0x748D699B6FD6448A},
+    {0x5EED0006, 0x912DF3AA68E89EAB, 0x7303CA9BA47B39D8},
+    {0x5EED0007, 0x0D5BAA98C7786018, 0xF06E59A319245E3B},
+    {0x5EED0008, 0xDE4CEA7BF4740405, 0x5D146F597FBC866F},
 };
 // clang-format on
 
