@@ -76,7 +76,9 @@ class SimulationCsv {
   void finish();
 
  private:
-  static constexpr std::size_t kBlockRows = 1 << 15;
+  // Small blocks: what is left to format when the loop ends is at most a few of them,
+  // shared by the workers (32768 rows took one worker 2 ms more at the end of a run).
+  static constexpr std::size_t kBlockRows = 1 << 13;
   static constexpr std::size_t kBlocksInFlight = 8;
   struct Block {
     std::uint64_t index = 0;
