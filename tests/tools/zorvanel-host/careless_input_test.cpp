@@ -292,8 +292,11 @@ TEST(SimulationCsvText, BesideAnotherThreadNoProcessIsForked) {
     csv.finish();
     file.commit();
   }
-  std::ifstream in(path, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text;
+  {
+    std::ifstream in(path, std::ios::binary);  // closed before the removal (Windows)
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   EXPECT_EQ(text, "time_s,current_A\n0,0.25\n0.5,\n1,-1\n");
   std::filesystem::remove(path);
 }

@@ -107,9 +107,11 @@ TEST(PlotPng, ReadsBackAsThePictureDrawn) {
     writePlot(request, file);
     file.commit();
   }
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
-                                         std::istreambuf_iterator<char>()};
+  std::vector<unsigned char> bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   std::filesystem::remove(path);
   const Picture picture = decode(bytes);
   ASSERT_EQ(picture.width, 1000u);
