@@ -15,7 +15,20 @@
 #include <unistd.h>
 #endif
 
+#if __has_include(<sys/single_threaded.h>)
+#include <sys/single_threaded.h>
+#define ZORVANEL_SINGLE_THREADED_KNOWN 1
+#endif
+
 namespace zorvanel::hosttool {
+
+bool processIsSingleThreaded() noexcept {
+#if defined(ZORVANEL_SINGLE_THREADED_KNOWN)
+  return __libc_single_threaded != 0;
+#else
+  return false;
+#endif
+}
 
 std::string simulationCsvHeader(const SimulationOptions& options) {
   std::string header =
@@ -35,19 +48,24 @@ std::uint64_t simulationCsvBytes(const SimulationOptions& options, std::int64_t 
 
 SimulationCsv::SimulationCsv(OutputFile& file, const SimulationOptions& options, double loadShare,
                              CsvFormatting formatting, unsigned workers, bool writeHeader)
-    : file_(file), options_(options), loadShare_(loadShare), stride_(options.timeDomain ? 1 : 3) {
+    : file_(file),
+      options_(options),
+      loadShare_(loadShare),
+      formatting_(formatting),
+      stride_(options.timeDomain ? 1 : 3) {
   if (writeHeader) file_.write(simulationCsvHeader(options_));
-#if defined(_WIN32)
-  if (formatting == CsvFormatting::ChildProcess) formatting = CsvFormatting::Threads;
-#else
-  if (formatting == CsvFormatting::ChildProcess) {
+  // Never a fork beside other threads: one of them may hold a lock the child would need.
+  if (formatting_ == CsvFormatting::ChildProcess && !processIsSingleThreaded())
+    formatting_ = CsvFormatting::Threads;
+#if !defined(_WIN32)
+  if (formatting_ == CsvFormatting::ChildProcess) {
     startChild(workers);
     return;
   }
 #endif
   block_ = freshBlock();
   fillBlock(*block_);
-  if (formatting == CsvFormatting::Threads)
+  if (formatting_ == CsvFormatting::Threads)
     for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
 }
 

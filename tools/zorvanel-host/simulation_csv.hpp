@@ -1,11 +1,15 @@
 // simulate's CSV: one row per step, formatted off the simulation's thread. The loop hands
 // each step's values over in blocks; worker threads turn the blocks into text (to_chars,
 // the same text as a row written at once) and write them to the file in their order, so
-// that the run costs little more than its calls. On POSIX systems the workers run in a
-// child process: the loop fills blocks of memory shared with it and names each full one
-// through a pipe, the child hands the block back once it has copied it. The simulating
-// process so stays single-threaded, where the C library's locks (the module takes one per
-// call) cost no atomic instruction.
+// that the run costs little more than its calls. While the process has had no second
+// thread, the workers run in a child process: the loop fills blocks of memory shared with
+// it and names each full one through a pipe, the child hands the block back once it has
+// copied it. The simulating process so stays single-threaded, and glibc's mutexes (the
+// module takes one per call) keep their path without atomic instructions: one idle thread
+// in the process makes the bare CalCompo + CalOpera step about a third dearer. A fork is
+// only sound while the process has one thread (the child may then do anything); once it
+// has had more, the workers are threads of this process, whose locks pay their atomics by
+// then all the same.
 #pragma once
 
 #include <condition_variable>
@@ -24,6 +28,9 @@
 
 namespace zorvanel::hosttool {
 
+// Whether the process has never had a second thread (false where that cannot be told).
+[[nodiscard]] bool processIsSingleThreaded() noexcept;
+
 // The header line of the run's CSV, newline included.
 [[nodiscard]] std::string simulationCsvHeader(const SimulationOptions& options);
 
@@ -35,7 +42,8 @@ namespace zorvanel::hosttool {
 enum class CsvFormatting : std::uint8_t {
   Inline,        // on the caller's thread, as each block fills
   Threads,       // on worker threads of this process
-  ChildProcess,  // on worker threads of a child process (POSIX; elsewhere Threads)
+  ChildProcess,  // on worker threads of a child process (POSIX, while the process is
+                 // single-threaded; otherwise Threads)
 };
 
 class SimulationCsv {
@@ -43,6 +51,8 @@ class SimulationCsv {
   // Writes the header; `workers` threads format (ignored for Inline).
   SimulationCsv(OutputFile& file, const SimulationOptions& options, double loadShare,
                 CsvFormatting formatting, unsigned workers, bool writeHeader = true);
+  // How the rows are formatted in fact.
+  [[nodiscard]] CsvFormatting formatting() const noexcept { return formatting_; }
   // Stops the workers; what was not finished is dropped (the file is not committed).
   ~SimulationCsv();
   SimulationCsv(const SimulationCsv&) = delete;
@@ -66,7 +76,9 @@ class SimulationCsv {
   void finish();
 
  private:
-  static constexpr std::size_t kBlockRows = 1 << 15;
+  // Small blocks: what is left to format when the loop ends is at most a few of them,
+  // shared by the workers (32768 rows took one worker 2 ms more at the end of a run).
+  static constexpr std::size_t kBlockRows = 1 << 13;
   static constexpr std::size_t kBlocksInFlight = 8;
   struct Block {
     std::uint64_t index = 0;
@@ -93,6 +105,7 @@ class SimulationCsv {
   OutputFile& file_;
   SimulationOptions options_;
   double loadShare_;
+  CsvFormatting formatting_;
   std::size_t stride_;
   std::unique_ptr<Block> block_;
   double* cursor_ = nullptr;  // where add() writes the next row

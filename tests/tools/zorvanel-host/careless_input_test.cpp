@@ -226,21 +226,27 @@ TEST(SimulationCsvText, IsTheSameWhateverThreadsFormatIt) {
     std::string expected = simulationCsvHeader(options);
     CsvRow row;
     std::vector<std::string> texts;
-    const CsvFormatting ways[] = {CsvFormatting::Inline, CsvFormatting::Threads,
-                                  CsvFormatting::Threads, CsvFormatting::ChildProcess};
+    // The child process first: a fork is taken only while this process has one thread.
+    const CsvFormatting ways[] = {CsvFormatting::ChildProcess, CsvFormatting::Inline,
+                                  CsvFormatting::Threads, CsvFormatting::Threads};
     for (unsigned way = 0; way < 4; ++way) {
-      const unsigned workers = way == 2 ? 3 : 1;
+      const unsigned workers = way == 3 ? 3 : 1;
       const std::filesystem::path path = folder / ("w" + std::to_string(way) + ".csv");
       {
         OutputFile file(path);
+        const bool single = processIsSingleThreaded();
         SimulationCsv csv(file, options, 0.5, ways[way], workers);
+        if (way == 0) {
+          EXPECT_EQ(csv.formatting(),
+                    single ? CsvFormatting::ChildProcess : CsvFormatting::Threads);
+        }
         for (std::int64_t k = 0; k < 100'000; ++k) {
           const double t = static_cast<double>(k) * options.step;
           const bool fault = timeDomain && k % 977 == 5;
           const StepValues values{fault ? std::nan("") : std::sin(t * 300), std::cos(t), 50, fault,
                                   true};
           csv.add(values);
-          if (way == 0) {
+          if (way == 1) {
             row.time(t);
             row.value(values.current, !fault);
             if (!timeDomain) {
@@ -264,6 +270,35 @@ TEST(SimulationCsvText, IsTheSameWhateverThreadsFormatIt) {
 }
 
 // ---- Zones of the other mode ---------------------------------------------------------
+
+// Beside another thread no process is forked (the child could wait for a lock that thread
+// held): the same rows come from threads of this process.
+TEST(SimulationCsvText, BesideAnotherThreadNoProcessIsForked) {
+  std::thread other([] {});
+  other.join();
+  ASSERT_FALSE(processIsSingleThreaded());
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / "zorvanel-host-test-threaded.csv";
+  SimulationOptions options;
+  options.step = 0.5;
+  {
+    OutputFile file(path);
+    SimulationCsv csv(file, options, 0, CsvFormatting::ChildProcess, 1);
+    EXPECT_EQ(csv.formatting(), CsvFormatting::Threads);
+    csv.add({0.25, 0, 0, false, true});
+    csv.add({std::nan(""), 0, 0, true, true});
+    csv.add({-1, 0, 0, false, true});
+    csv.finish();
+    file.commit();
+  }
+  std::string text;
+  {
+    std::ifstream in(path, std::ios::binary);  // closed before the removal (Windows)
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_EQ(text, "time_s,current_A\n0,0.25\n0.5,\n1,-1\n");
+  std::filesystem::remove(path);
+}
 
 TEST(ZoneMode, AZoneOfTheOtherModeNamesTheModeToUse) {
   TZonePar phasor{};
