@@ -1,5 +1,10 @@
 # What the Win64 live test scripts share (sourced, not run).
 
+# The windows' captions are UTF-8 (Arabic, Japanese...): xdotool finds a window by such a
+# name only under a UTF-8 locale, whatever locale the caller runs in (none, on a bare
+# machine).
+export LC_ALL=C.UTF-8
+
 fail() {
   echo "FAIL: $*" >&2
   exit 1

@@ -76,7 +76,7 @@ check_window() {  # DIR CLIENT-WIDTH CLIENT-HEIGHT
   [ "$fx $fy" = "$(((sw - fw) / 2)) $(((sh - fh) / 2))" ] || fail "window at $fx,$fy is not centred"
   # The X window shows the client area where Windows placed it.
   local id
-  id=$(xdotool search --onlyvisible --name "$(value "$1" caption)" | head -1)
+  id=$(xdotool search --onlyvisible --name "$(value "$1" caption)" | head -1 || true)
   [ -n "$id" ] || fail "no X window named $(value "$1" caption)"
   xdotool getwindowgeometry "$id" >"$1/geometry.txt"
   grep -q "Position: $cx,$cy " "$1/geometry.txt" || fail "X window not at $cx,$cy: $(cat "$1/geometry.txt")"

@@ -44,7 +44,7 @@ for case in "12 fr" "7 de" "1 ar"; do
     "$wine" "$host" "$language" "$mode" "$got" >"$got/host.log" 2>&1 &
     hostpid=$!
     wait_for "$got/window.txt" 90 || fail "$code $mode: no window appeared: $(cat "$got/host.log")"
-    id=$(xdotool search --onlyvisible --name "$(value "$got" caption)" | head -1)
+    id=$(xdotool search --onlyvisible --name "$(value "$got" caption)" | head -1 || true)
     [ -n "$id" ] || fail "$code $mode: no X window named $(value "$got" caption)"
     xdotool windowfocus --sync "$id"
     # The window drawn whole: two screenshots alike.
