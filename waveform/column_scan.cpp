@@ -61,14 +61,14 @@ struct Columns {
 };
 
 [[ZORVANEL_SCAN_TARGET, gnu::always_inline]] inline Columns columnsOf(const double* dpt) noexcept {
-  Columns columns{dpt, _mm256_set1_epi64x(static_cast<long long>(kEmptyColumnBits)),
-                  _mm256_set1_epi64x(-1)};
-  asm("" : "+x"(columns.empty), "+x"(columns.ones));
-  return columns;
+  __m256i empty = _mm256_set1_epi64x(static_cast<long long>(kEmptyColumnBits));
+  __m256i ones = _mm256_set1_epi64x(-1);
+  asm("" : "+x"(empty), "+x"(ones));
+  return {dpt, empty, ones};
 }
 
 // All ones in each 64-bit lane whose column (of the four from `column`) is empty.
-[[ZORVANEL_SCAN_TARGET, gnu::always_inline]] inline __m256i emptyLanes(const Columns& columns,
+[[ZORVANEL_SCAN_TARGET, gnu::always_inline]] inline __m256i emptyLanes(Columns columns,
                                                                        int column) noexcept {
   const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns.dpt + column));
   return _mm256_cmpeq_epi64(words, columns.empty);
@@ -77,7 +77,7 @@ struct Columns {
 // The emptiness of 16 columns from `column`, one byte pair per column (all ones where the
 // column is empty), by the saturating packs of the four 64-bit compares. The packs work
 // within 128-bit halves, so the pairs come in the dword order 0, 2, 4, 6, 1, 3, 5, 7.
-[[ZORVANEL_SCAN_TARGET, gnu::always_inline]] inline __m256i emptyPairs(const Columns& columns,
+[[ZORVANEL_SCAN_TARGET, gnu::always_inline]] inline __m256i emptyPairs(Columns columns,
                                                                        int column) noexcept {
   return _mm256_packs_epi16(
       _mm256_packs_epi32(emptyLanes(columns, column), emptyLanes(columns, column + 4)),
@@ -94,12 +94,12 @@ struct Block {
   __m256i high;
 };
 
-[[ZORVANEL_SCAN_TARGET, gnu::always_inline]] inline Block blockAt(const Columns& columns,
+[[ZORVANEL_SCAN_TARGET, gnu::always_inline]] inline Block blockAt(Columns columns,
                                                                   int column) noexcept {
   return {emptyPairs(columns, column), emptyPairs(columns, column + 16)};
 }
 
-[[ZORVANEL_SCAN_TARGET, gnu::always_inline]] inline bool isEmpty(const Columns& columns,
+[[ZORVANEL_SCAN_TARGET, gnu::always_inline]] inline bool isEmpty(Columns columns,
                                                                  const Block& block) noexcept {
   return _mm256_testc_si256(_mm256_and_si256(block.low, block.high), columns.ones) != 0;
 }
@@ -115,7 +115,7 @@ struct Block {
 
 // The head's stored columns, two bits per column: bits 2i and 2i + 1 for column i (1 to 11).
 [[ZORVANEL_SCAN_TARGET, gnu::always_inline]] inline std::uint32_t headStoredPairs(
-    const Columns& columns) noexcept {
+    Columns columns) noexcept {
   const auto empty =
       static_cast<std::uint32_t>(_mm256_movemask_epi8(inColumnOrder(emptyPairs(columns, 0))));
   return ~empty & 0x00FF'FFFCu;
@@ -126,7 +126,7 @@ struct Block {
 }
 
 // Whether block `block` holds a stored column; its place and compares are kept for the bits.
-[[ZORVANEL_SCAN_TARGET, gnu::always_inline]] inline bool holds(const Columns& columns, int block,
+[[ZORVANEL_SCAN_TARGET, gnu::always_inline]] inline bool holds(Columns columns, int block,
                                                                Block& found, int& start) noexcept {
   start = blockStart(block);
   found = blockAt(columns, start);
@@ -134,7 +134,7 @@ struct Block {
 }
 
 // The first stored column in blocks `block` to 9; 300 when there is none.
-[[ZORVANEL_SCAN_TARGET, gnu::always_inline]] inline int nextFromBlock(const Columns& columns,
+[[ZORVANEL_SCAN_TARGET, gnu::always_inline]] inline int nextFromBlock(Columns columns,
                                                                       int block) noexcept {
   Block found;
   int start = 0;
@@ -173,7 +173,7 @@ struct Block {
 }
 
 // The last stored column in blocks `block` down to 1, then in the head; 0 when there is none.
-[[ZORVANEL_SCAN_TARGET, gnu::always_inline]] inline int previousFromBlock(const Columns& columns,
+[[ZORVANEL_SCAN_TARGET, gnu::always_inline]] inline int previousFromBlock(Columns columns,
                                                                           int block) noexcept {
   Block found;
   int start = 0;
