@@ -1,5 +1,6 @@
 #include "waveform/column_scan.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -227,7 +228,10 @@ struct Block {
     if (above != 0) found.next = std::countr_zero(above) / 2;
   } else {
     // The block of `first`, of column 299 for first = 300; first's place in it, 0 to 32.
-    const int block = (first - kHeadEnd) / kBlock + (first < kCurveColumns ? 1 : 0);
+    const int block =
+        static_cast<int>(static_cast<unsigned>(std::min(first, kCurveColumns - 1) - kHeadEnd) /
+                         kBlock) +
+        1;
     const int start = blockStart(block);
     const Block here = blockAt(columns, start);
     nextBlock = block + 1;
