@@ -126,6 +126,16 @@ struct Block {
   return 31 - std::countl_zero(bits);
 }
 
+// The last stored column of the head, 0 when there is none. Columns 1 to 12 are tested
+// first (column 0 is stored in most curves, and 12 is masked out of the bits after).
+[[ZORVANEL_SCAN_TARGET, gnu::always_inline]] inline int previousInHead(Columns columns) noexcept {
+  const __m256i empty = _mm256_and_si256(
+      _mm256_and_si256(emptyLanes(columns, 1), emptyLanes(columns, 5)), emptyLanes(columns, 9));
+  if (_mm256_testc_si256(empty, columns.ones) != 0) return 0;
+  const std::uint32_t head = headStoredPairs(columns);
+  return head != 0 ? lastBit(head) / 2 : 0;
+}
+
 // Whether block `block` holds a stored column; its place and compares are kept for the bits.
 [[ZORVANEL_SCAN_TARGET, gnu::always_inline]] inline bool holds(Columns columns, int block,
                                                                Block& found, int& start) noexcept {
@@ -167,8 +177,10 @@ struct Block {
     case 9:
       if (holds(columns, 9, found, start)) break;
       [[fallthrough]];
-    default:
+    case 10:
       return kCurveColumns;
+    default:  // no other block: the switch needs no range test
+      __builtin_unreachable();
   }
   return start + std::countr_zero(storedBits(found));
 }
@@ -206,10 +218,10 @@ struct Block {
     case 1:
       if (holds(columns, 1, found, start)) break;
       [[fallthrough]];
-    default: {
-      const std::uint32_t head = headStoredPairs(columns);
-      return head != 0 ? lastBit(head) / 2 : 0;
-    }
+    case 0:
+      return previousInHead(columns);
+    default:  // no other block: the switch needs no range test
+      __builtin_unreachable();
   }
   return start + lastBit(storedBits(found));
 }
