@@ -50,7 +50,7 @@ constexpr int blockStart(int block) {
   return kHeadEnd + (block - 1) * kBlock;
 }
 
-#define ZORVANEL_SCAN_TARGET gnu::target("avx2,bmi,bmi2,lzcnt")
+#define ZORVANEL_SCAN_TARGET gnu::target("avx2,bmi,bmi2")
 
 // The columns and the two constants of the compares, made once per call: GCC would
 // otherwise build them again before every block (it takes them for cheaper than a
@@ -267,7 +267,7 @@ struct Block {
 const bool kHasAvx2 = [] {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0 &&
-         __builtin_cpu_supports("bmi2") != 0 && __builtin_cpu_supports("lzcnt") != 0;
+         __builtin_cpu_supports("bmi2") != 0;
 }();
 #endif
 
