@@ -75,9 +75,10 @@ struct Columns {
   return _mm256_cmpeq_epi64(words, columns.empty);
 }
 
-// The emptiness of 16 columns from `column`, one byte pair per column (all ones where the
-// column is empty), by the saturating packs of the four 64-bit compares. The packs work
-// within 128-bit halves, so the pairs come in the dword order 0, 2, 4, 6, 1, 3, 5, 7.
+// The emptiness of 16 columns from `column`, two bytes per column (all ones where the
+// column is empty), by the saturating packs of the four 64-bit compares. Each dword holds
+// two columns; the packs work within 128-bit halves, so the dwords hold columns 0-1, 4-5,
+// 8-9, 12-13, then 2-3, 6-7, 10-11, 14-15.
 [[ZORVANEL_SCAN_TARGET, gnu::always_inline]] inline __m256i emptyPairs(Columns columns,
                                                                        int column) noexcept {
   return _mm256_packs_epi16(
