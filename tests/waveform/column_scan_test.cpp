@@ -46,6 +46,8 @@ TEST(ColumnScan, EveryScanFindsTheNearestStoredColumns) {
       {"lane edges", {3, 4, 7, 8, 267, 268, 271, 272, 295, 296}},
       {"every 7th", {}},
       {"pairs far apart", {40, 41, 200, 201}},
+      {"ends of the 12 + 32k blocks",
+       {11, 12, 43, 44, 75, 76, 107, 108, 139, 140, 171, 172, 203, 204, 235, 236, 267, 268}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -68,10 +70,31 @@ TEST(ColumnScan, EveryScanFindsTheNearestStoredColumns) {
       SCOPED_TRACE(first);
       const int previous = first <= 1 ? 0 : naivePrevious(curve, first - 1);
       const int next = naiveNext(curve, first);
-      for (const auto scan : {detail::storedNeighbours, detail::portableStoredNeighbours}) {
+      for (const auto scan : {detail::storedNeighbours, detail::wideStoredNeighbours,
+                              detail::portableStoredNeighbours}) {
         const detail::StoredNeighbours found = scan(curve.data(), first);
         EXPECT_EQ(found.previous, previous);
         EXPECT_EQ(found.next, next);
+      }
+    }
+  }
+}
+
+// One stored column anywhere, seen from every position: each column's place in the packed
+// compares is found on both sides.
+TEST(ColumnScan, ALoneColumnIsFoundFromEveryPosition) {
+  for (int stored = 1; stored < 300; ++stored) {
+    SCOPED_TRACE(stored);
+    Curve curve;
+    curve.fill(kMissingValue);
+    curve[static_cast<std::size_t>(stored)] = -1.5;
+    for (int first = 1; first <= 300; ++first) {
+      const detail::StoredNeighbours expected{first > stored ? stored : 0,
+                                              first <= stored ? stored : 300};
+      for (const auto scan : {detail::wideStoredNeighbours, detail::portableStoredNeighbours}) {
+        const detail::StoredNeighbours found = scan(curve.data(), first);
+        ASSERT_EQ(found.previous, expected.previous) << "from " << first;
+        ASSERT_EQ(found.next, expected.next) << "from " << first;
       }
     }
   }
