@@ -264,6 +264,14 @@ namespace {
   if (allFinite(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], T)) return Outcome::none();
   return evaluateSegmentByStatusFlags(r1, r2, r3, v, T);
 }
+// Every step in its order. Out of line: the usual shape's call then saves nothing for it.
+[[gnu::noinline]] Outcome generalShape(std::int32_t r1, std::int32_t r2, std::int32_t r3,
+                                       std::span<const double, 10> v, double T) noexcept {
+  const Outcome byResults = evaluateSteps(r1, r2, r3, v, T, FiniteOperands{});
+  if (byResults.ok()) [[likely]]
+    return byResults;
+  return afterResultFault(r1, r2, r3, v, T);
+}
 }  // namespace
 
 // The way of checkedArithmetic, written out: its closures would make every call keep its
@@ -271,17 +279,15 @@ namespace {
 // shape is told before any step, so that its fault path keeps only what it needs.
 Outcome evaluateSegment(std::int32_t r1, std::int32_t r2, std::int32_t r3,
                         std::span<const double, 10> v, double T) noexcept {
-  if (v[6] == 0.0) return Outcome::of(v[7]);
+  // g = 0 (either sign) by its bits: one integer test.
+  if ((std::bit_cast<std::uint64_t>(v[6]) << 1) == 0) return Outcome::of(v[7]);
   if (usualShape(r1, r3, v)) {
     const Outcome byResults = usualShapeByResults(r2, v, T);
     if (byResults.ok()) [[likely]]
       return byResults;
     return afterResultFault(ZV_FNC_NONE, r2, ZV_FNC_NONE, v, T);
   }
-  const Outcome byResults = evaluateSteps(r1, r2, r3, v, T, FiniteOperands{});
-  if (byResults.ok()) [[likely]]
-    return byResults;
-  return afterResultFault(r1, r2, r3, v, T);
+  return generalShape(r1, r2, r3, v, T);
 }
 
 [[gnu::noinline, gnu::cold]] Outcome evaluateSegmentByStatusFlags(std::int32_t r1, std::int32_t r2,
