@@ -81,6 +81,12 @@ template <class Check>
 // bits remain, so that 1e200 to the power 1 squares nothing.
 template <class Check>
 [[gnu::always_inline]] inline Step wholePower(double x, std::int64_t n, Check check) {
+  // The square, the commonest whole power, without the loop: 1 * (x*x) is x*x.
+  if (n == 2) {
+    const double square = x * x;
+    if (check.faulted(square)) return kFault;
+    return value(square);
+  }
   std::uint64_t bits = static_cast<std::uint64_t>(n < 0 ? -n : n);
   double product = 1.0;
   double square = x;
@@ -102,8 +108,9 @@ template <class Check>
 template <class Check>
 [[gnu::always_inline]] inline Step power(double x, double y, Check check) {
   // The usual exponent first: 1 * x by the squaring below, exactly x, and nothing can
-  // fault; a zero base gives +0 as the zero-base test below would.
-  if (y == 1.0) return value(x == 0.0 ? 0.0 : x);
+  // fault; a zero base gives +0 as the zero-base test below would (x + 0 is x for every
+  // other x, and +0 for -0).
+  if (y == 1.0) return value(x + 0.0);
   if (y == 0.0) return value(1.0);
   if (x == 0.0 && std::isgreater(y, 0.0)) return value(0.0);
   if (std::islessequal(std::fabs(y), kLargestWholeExponent)) {
@@ -264,13 +271,28 @@ namespace {
   if (allFinite(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], T)) return Outcome::none();
   return evaluateSegmentByStatusFlags(r1, r2, r3, v, T);
 }
+// The arguments the status-flag way takes again after a fault.
+struct Arguments {
+  std::int32_t r1, r2, r3;
+  double T;
+};
+
+[[gnu::noinline, gnu::cold]] Outcome afterStepFault(const Arguments& arguments,
+                                                    std::span<const double, 10> v) noexcept {
+  return afterResultFault(arguments.r1, arguments.r2, arguments.r3, v, arguments.T);
+}
+
 // Every step in its order. Out of line: the usual shape's call then saves nothing for it.
+// The arguments for a fault are put in memory first, so that no step keeps a code or X in
+// a register across the runtime's functions only for the fault's sake.
 [[gnu::noinline]] Outcome generalShape(std::int32_t r1, std::int32_t r2, std::int32_t r3,
                                        std::span<const double, 10> v, double T) noexcept {
+  const Arguments again{r1, r2, r3, T};
+  asm volatile("" : : "m"(again));
   const Outcome byResults = evaluateSteps(r1, r2, r3, v, T, FiniteOperands{});
   if (byResults.ok()) [[likely]]
     return byResults;
-  return afterResultFault(r1, r2, r3, v, T);
+  return afterStepFault(again, v);
 }
 }  // namespace
 
