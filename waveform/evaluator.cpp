@@ -34,11 +34,12 @@ constexpr Step kFault{Step::Kind::kFault, 0.0};
 // overflowing from a finite x is an infinity too).
 template <class Check>
 [[gnu::always_inline]] inline Step applyCode(std::int32_t code, double x, Check check) {
-  // No function is the usual choice of FNC1 and FNC3: one comparison, no jump table.
-  if (code == ZV_FNC_NONE) [[likely]]
-    return value(x);
+  // One jump table for all ten codes: every code is as likely here (the usual shape, where
+  // FNC1 and FNC3 are none, has its own way).
   double result;
   switch (code) {
+    case ZV_FNC_NONE:
+      return value(x);
     case ZV_FNC_EXP:
       result = std::exp(x);
       break;
