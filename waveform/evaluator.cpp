@@ -82,12 +82,6 @@ template <class Check>
 // bits remain, so that 1e200 to the power 1 squares nothing.
 template <class Check>
 [[gnu::always_inline]] inline Step wholePower(double x, std::int64_t n, Check check) {
-  // The square, the commonest whole power, without the loop: 1 * (x*x) is x*x.
-  if (n == 2) {
-    const double square = x * x;
-    if (check.faulted(square)) return kFault;
-    return value(square);
-  }
   std::uint64_t bits = static_cast<std::uint64_t>(n < 0 ? -n : n);
   double product = 1.0;
   double square = x;
@@ -109,9 +103,8 @@ template <class Check>
 template <class Check>
 [[gnu::always_inline]] inline Step power(double x, double y, Check check) {
   // The usual exponent first: 1 * x by the squaring below, exactly x, and nothing can
-  // fault; a zero base gives +0 as the zero-base test below would (x + 0 is x for every
-  // other x, and +0 for -0).
-  if (y == 1.0) return value(x + 0.0);
+  // fault; a zero base gives +0 as the zero-base test below would.
+  if (y == 1.0) return value(x == 0.0 ? 0.0 : x);
   if (y == 0.0) return value(1.0);
   if (x == 0.0 && std::isgreater(y, 0.0)) return value(0.0);
   if (std::islessequal(std::fabs(y), kLargestWholeExponent)) {
@@ -198,8 +191,10 @@ template <class Check>
                                                                   double X) {
   const double denominatorBase = v[3] * X + v[4];
   if (FiniteOperands::faulted(denominatorBase)) return detail::Outcome::none();
-  // The power 1: x itself, but +0 for a zero base (x + 0 is x for every other x).
-  const double base = v[0] * X + v[1] + 0.0;
+  // The power 1: x itself, but +0 for a zero base. (Not x + 0: with flush-to-zero, which
+  // the host may have set, that flushes a subnormal x too.)
+  const double line = v[0] * X + v[1];
+  const double base = line == 0.0 ? 0.0 : line;
   const auto undefined = [base] {
     if (FiniteOperands::faulted(base)) return detail::Outcome::none();
     return detail::Outcome::of(kMissingValue);
@@ -302,8 +297,7 @@ struct Arguments {
 // shape is told before any step, so that its fault path keeps only what it needs.
 Outcome evaluateSegment(std::int32_t r1, std::int32_t r2, std::int32_t r3,
                         std::span<const double, 10> v, double T) noexcept {
-  // g = 0 (either sign) by its bits: one integer test.
-  if ((std::bit_cast<std::uint64_t>(v[6]) << 1) == 0) return Outcome::of(v[7]);
+  if (v[6] == 0.0) return Outcome::of(v[7]);
   if (usualShape(r1, r3, v)) {
     const Outcome byResults = usualShapeByResults(r2, v, T);
     if (byResults.ok()) [[likely]]
