@@ -239,7 +239,11 @@ template <class Check>
         return undefined();
     }
   }
-  const double result = v[6] * term + v[7];
+  // g and h read again after the runtime's function rather than kept across it: the
+  // compiler cannot tell that this is the block it read before, so it loads them.
+  const double* block = v.data();
+  asm("" : "+r"(block));
+  const double result = block[6] * term + block[7];
   if (FiniteOperands::faulted(result)) return detail::Outcome::none();
   return detail::Outcome::of(result);
 }
