@@ -182,29 +182,28 @@ template <class Check>
 // The usual shape by results: g*FNC2(a*X+b)+h over the denominator (c*X+d)^0 = 1, the same
 // arithmetic in the same order as the steps, with fewer checks. Every operand-finite
 // result of the steps stands, so one check of the end result does for the checks of
-// a*X+b, of FNC2's result and of the quotient: g is not 0, so a non-finite value there
-// leaves g*value+h non-finite. Except where a later step would hide it: c*X+d, whose
-// power is 1 whatever it is, and a*X+b under Exp (e^-inf is 0) are checked where they
-// arise, and a*X+b again before a domain failure, which an earlier fault hides.
+// FNC2's result and of the quotient: g is not 0, so a non-finite value there leaves
+// g*value+h non-finite. c*X+d, whose power is 1 whatever it is, and a*X+b are checked
+// together before any function: a fault there hides a domain failure, and the runtime's
+// functions are called only where the steps would call them (the Windows runtime's leave
+// their marks in the x87 status word even when they raise no flag).
 [[gnu::always_inline]] inline detail::Outcome usualShapeByResults(std::int32_t r2,
                                                                   std::span<const double, 10> v,
                                                                   double X) {
   const double denominatorBase = v[3] * X + v[4];
-  if (FiniteOperands::faulted(denominatorBase)) return detail::Outcome::none();
   // The power 1: x itself, but +0 for a zero base. (Not x + 0: with flush-to-zero, which
   // the host may have set, that flushes a subnormal x too.)
   const double line = v[0] * X + v[1];
+  // Both finite exactly when (d - d) + x is: d - d is 0 for a finite d and NaN otherwise.
+  if (FiniteOperands::faulted(denominatorBase - denominatorBase + line))
+    return detail::Outcome::none();
   const double base = line == 0.0 ? 0.0 : line;
-  const auto undefined = [base] {
-    if (FiniteOperands::faulted(base)) return detail::Outcome::none();
-    return detail::Outcome::of(kMissingValue);
-  };
+  const auto undefined = [] { return detail::Outcome::of(kMissingValue); };
   // No function, the triangle's line, before the jump table.
   double term = base;
   if (r2 != ZV_FNC_NONE) {
     switch (r2) {
       case ZV_FNC_EXP:
-        if (FiniteOperands::faulted(base)) return detail::Outcome::none();
         term = std::exp(base);
         break;
       case ZV_FNC_LN:

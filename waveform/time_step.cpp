@@ -104,15 +104,16 @@ int firstColumnAtOrAfter(double tau, double dt) {
 }
 
 // The straight line from the sample `start` to the sample `end` one period later, at
-// `elapsed` into the period (both finite, as the period is). With finite samples, a fault
-// of any step reaches the result (an infinite rise stays infinite over a finite period),
-// so one check of the result stands for the checks of the steps; the status flags tell
-// only for samples that are not finite.
+// `elapsed` into the (finite) period. With finite samples, a fault of any step reaches the
+// result (an infinite rise stays infinite over a finite period), so one check of the
+// result stands for the checks of the steps; the status flags tell only for samples that
+// are not finite.
 Outcome lineBetweenSamples(double start, double end, double elapsed, double period) {
   const double result = elapsed * (end - start) / period + start;
   if (!FiniteOperands::faulted(result)) [[likely]]
     return Outcome::of(result);
-  if (allFinite(start, end)) return Outcome::none();
+  // An elapsed time that is not finite is the time arithmetic's fault, found first.
+  if (allFinite(start, end) || !std::isfinite(elapsed)) return Outcome::none();
   return withStatusFlags([=](auto check) -> Outcome {
     const double from = check.operand(start);
     const double to = check.operand(end);
@@ -141,9 +142,8 @@ Outcome sampledSegmentValue(const TZonePar& zone, double t, double dt, double h,
   if (!v0.ok()) return v0;
   const Outcome v1 = detail::segmentValue(zone, t1, dt);
   if (!v1.ok()) return v1;
-  const Outcome elapsed = finite(t - t0);
-  if (!elapsed.ok()) return elapsed;
-  return lineBetweenSamples(v0.value, v1.value, elapsed.value, period.value);
+  // t - t0 unchecked: one that is not finite leaves the line not finite.
+  return lineBetweenSamples(v0.value, v1.value, t - t0, period.value);
 }
 
 }  // namespace
