@@ -134,13 +134,14 @@ Outcome sampledSegmentValue(const TZonePar& zone, double t, double dt, double h,
   if (!period.ok()) return period;
   const Outcome samples = finite(t / period.value);
   if (!samples.ok()) return samples;
-  // The sample times need no check of their own: one that is not finite makes the
-  // position in the pass of its segment value not finite, the same fault.
+  // One check for both sample times: t1 is not finite when t0 is not. Before either
+  // sample, so that a fault found here leaves the runtime's functions uncalled.
   const double t0 = std::floor(samples.value) * period.value;
-  const double t1 = t0 + period.value;
+  const Outcome t1 = finite(t0 + period.value);
+  if (!t1.ok()) return t1;
   const Outcome v0 = detail::segmentValue(zone, t0, dt);
   if (!v0.ok()) return v0;
-  const Outcome v1 = detail::segmentValue(zone, t1, dt);
+  const Outcome v1 = detail::segmentValue(zone, t1.value, dt);
   if (!v1.ok()) return v1;
   // t - t0 unchecked: one that is not finite leaves the line not finite.
   return lineBetweenSamples(v0.value, v1.value, t - t0, period.value);
@@ -152,11 +153,9 @@ Outcome detail::segmentValue(const TZonePar& zone, double s, double dt) noexcept
   const Outcome X = passPosition(s, dt);
   if (!X.ok()) return X;
   const std::span<const double, 300> dpt(zone.Dpt);
-  // The segments k with 10k < Ipt; however large Ipt is, the zone holds 30. Walked by
-  // the first entry of each block, against one limit.
-  const std::int64_t end = std::min<std::int64_t>(zone.Ipt, 10 * kMaxSegments);
-  for (std::int64_t first = 0, k = 0; first < end; first += 10, ++k) {
-    const auto segment = dpt.subspan(static_cast<std::size_t>(first)).first<10>();
+  // However large Ipt is, the zone holds 30 segments.
+  for (std::size_t k = 0; k < kMaxSegments && static_cast<std::int64_t>(10 * k) < zone.Ipt; ++k) {
+    const auto segment = dpt.subspan(10 * k).first<10>();
     // The end T2 alone chooses the segment; its start T1 is not consulted.
     if (std::isgreaterequal(segment[9], X.value)) {
       return detail::evaluateSegment(zone.Dfnc[3 * k], zone.Dfnc[3 * k + 1], zone.Dfnc[3 * k + 2],
