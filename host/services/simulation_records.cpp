@@ -86,10 +86,13 @@ Outcome currentAt(const CalCompoCall& call, const Source& source) {
       *source.zone, *use, call.time, call.step, call.samplingFactor,
       [&](double scaleDt) { return detail::managedTimeScale(manager, call.parameters, scaleDt); });
   if (!value.ok()) return value;
-  // The generator sense and the way out in one check: a product that is not finite is a
-  // fault for the host however it arose, so the status flags need not tell.
+  // The generator sense and the way out in one check. A product that is not finite is a
+  // fault for the host whatever the status flags say, but it still goes withSense's way,
+  // whose status-flag section leaves its mark in the x87 status word on Windows.
   const double current = static_cast<double>(source.zone->Dfnc[ZV_DFNC_SENSE]) * value.value;
-  return forHost(Outcome::of(current));
+  if (!std::isfinite(current)) [[unlikely]]
+    return forHost(waveform::detail::withSense(*source.zone, value.value));
+  return Outcome::of(current);
 }
 
 void clearResult(TResultOpera& result) {
