@@ -34,12 +34,11 @@ constexpr Step kFault{Step::Kind::kFault, 0.0};
 // overflowing from a finite x is an infinity too).
 template <class Check>
 [[gnu::always_inline]] inline Step applyCode(std::int32_t code, double x, Check check) {
-  // One jump table for all ten codes: every code is as likely here (the usual shape, where
-  // FNC1 and FNC3 are none, has its own way).
+  // No function is the usual choice of FNC1 and FNC3: one comparison, no jump table.
+  if (code == ZV_FNC_NONE) [[likely]]
+    return value(x);
   double result;
   switch (code) {
-    case ZV_FNC_NONE:
-      return value(x);
     case ZV_FNC_EXP:
       result = std::exp(x);
       break;
@@ -270,29 +269,6 @@ namespace {
   if (allFinite(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], T)) return Outcome::none();
   return evaluateSegmentByStatusFlags(r1, r2, r3, v, T);
 }
-// The arguments the status-flag way takes again after a fault.
-struct Arguments {
-  std::int32_t r1, r2, r3;
-  double T;
-};
-
-[[gnu::noinline, gnu::cold]] Outcome afterStepFault(const Arguments& arguments,
-                                                    std::span<const double, 10> v) noexcept {
-  return afterResultFault(arguments.r1, arguments.r2, arguments.r3, v, arguments.T);
-}
-
-// Every step in its order. Out of line: the usual shape's call then saves nothing for it.
-// The arguments for a fault are put in memory first, so that no step keeps a code or X in
-// a register across the runtime's functions only for the fault's sake.
-[[gnu::noinline]] Outcome generalShape(std::int32_t r1, std::int32_t r2, std::int32_t r3,
-                                       std::span<const double, 10> v, double T) noexcept {
-  const Arguments again{r1, r2, r3, T};
-  asm volatile("" : : "m"(again));
-  const Outcome byResults = evaluateSteps(r1, r2, r3, v, T, FiniteOperands{});
-  if (byResults.ok()) [[likely]]
-    return byResults;
-  return afterStepFault(again, v);
-}
 }  // namespace
 
 // The way of checkedArithmetic, written out: its closures would make every call keep its
@@ -307,7 +283,10 @@ Outcome evaluateSegment(std::int32_t r1, std::int32_t r2, std::int32_t r3,
       return byResults;
     return afterResultFault(ZV_FNC_NONE, r2, ZV_FNC_NONE, v, T);
   }
-  return generalShape(r1, r2, r3, v, T);
+  const Outcome byResults = evaluateSteps(r1, r2, r3, v, T, FiniteOperands{});
+  if (byResults.ok()) [[likely]]
+    return byResults;
+  return afterResultFault(r1, r2, r3, v, T);
 }
 
 [[gnu::noinline, gnu::cold]] Outcome evaluateSegmentByStatusFlags(std::int32_t r1, std::int32_t r2,
