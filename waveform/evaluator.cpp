@@ -184,8 +184,8 @@ template <class Check>
 // FNC2's result and of the quotient: g is not 0, so a non-finite value there leaves
 // g*value+h non-finite. c*X+d, whose power is 1 whatever it is, and a*X+b are checked
 // together before any function: a fault there hides a domain failure, and the runtime's
-// functions are called only where the steps would call them (the Windows runtime's leave
-// their marks in the x87 status word even when they raise no flag).
+// functions are called only where the steps would call them (the Windows runtime's work
+// on the x87 unit, whose state goes back to the host).
 [[gnu::always_inline]] inline detail::Outcome usualShapeByResults(std::int32_t r2,
                                                                   std::span<const double, 10> v,
                                                                   double X) {

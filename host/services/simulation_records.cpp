@@ -87,8 +87,8 @@ Outcome currentAt(const CalCompoCall& call, const Source& source) {
       [&](double scaleDt) { return detail::managedTimeScale(manager, call.parameters, scaleDt); });
   if (!value.ok()) return value;
   // The generator sense and the way out in one check. A product that is not finite is a
-  // fault for the host whatever the status flags say, but it still goes withSense's way,
-  // whose status-flag section leaves its mark in the x87 status word on Windows.
+  // fault for the host whatever the status flags say; it still goes withSense's way, its
+  // status-flag section included, so that the state the host gets back is as before.
   const double current = static_cast<double>(source.zone->Dfnc[ZV_DFNC_SENSE]) * value.value;
   if (!std::isfinite(current)) [[unlikely]]
     return forHost(waveform::detail::withSense(*source.zone, value.value));
