@@ -139,22 +139,19 @@ template <class Check>
 // Each coefficient is read from the block where its step uses it, not all at the start:
 // a value held in a register across a call of the runtime's functions (sin, exp...) has
 // to be saved and restored around it, where a read after the call costs one load.
-// kUsualShape: FNC1 and FNC3 none, e = 1 and f = +0, known here so that the tests of
-// those steps fold away; the arithmetic left is the same, in the same order.
-template <bool kUsualShape, class Check>
+template <class Check>
 [[gnu::always_inline]] inline detail::Outcome evaluateSteps(std::int32_t r1, std::int32_t r2,
                                                             std::int32_t r3,
                                                             std::span<const double, 10> v, double X,
                                                             Check check) {
   // The denominator before the numerator.
   const Step denominator =
-      poweredTerm(check.operand(v[3]), check.operand(v[4]), kUsualShape ? 0.0 : check.operand(v[5]),
-                  kUsualShape ? ZV_FNC_NONE : r3, X, check);
+      poweredTerm(check.operand(v[3]), check.operand(v[4]), check.operand(v[5]), r3, X, check);
   if (denominator.kind == Step::Kind::kFault) return detail::Outcome::none();
   if (denominator.kind == Step::Kind::kUndefined) return detail::Outcome::of(kMissingValue);
 
-  const Step numerator = poweredTerm(check.operand(v[0]), check.operand(v[1]),
-                                     kUsualShape ? 1.0 : check.operand(v[2]), r2, X, check);
+  const Step numerator =
+      poweredTerm(check.operand(v[0]), check.operand(v[1]), check.operand(v[2]), r2, X, check);
   if (numerator.kind == Step::Kind::kFault) return detail::Outcome::none();
   if (numerator.kind == Step::Kind::kUndefined) return detail::Outcome::of(kMissingValue);
 
@@ -163,7 +160,7 @@ template <bool kUsualShape, class Check>
   const double quotient =
       denominator.value == 1.0 ? numerator.value : numerator.value / denominator.value;
   if (check.faulted(quotient)) return detail::Outcome::none();
-  const Step outer = applyCode(kUsualShape ? ZV_FNC_NONE : r1, quotient, check);
+  const Step outer = applyCode(r1, quotient, check);
   if (outer.kind == Step::Kind::kFault) return detail::Outcome::none();
   if (outer.kind == Step::Kind::kUndefined) return detail::Outcome::of(kMissingValue);
 
@@ -173,26 +170,92 @@ template <bool kUsualShape, class Check>
 }
 
 // Whether a segment has the usual shape, a line or one function of a line (the triangle
-// and the sine are): told by the bits, so that no comparison raises a flag (a signalling
-// NaN would), and -0 for f simply takes the general way.
+// and the sine are): told by the bits in one test, so that no comparison raises a flag (a
+// signalling NaN would), and -0 for f simply takes the general way.
 [[nodiscard]] inline bool usualShape(std::int32_t r1, std::int32_t r3,
                                      std::span<const double, 10> v) {
-  return r1 == ZV_FNC_NONE && r3 == ZV_FNC_NONE &&
-         std::bit_cast<std::uint64_t>(v[2]) == std::bit_cast<std::uint64_t>(1.0) &&
-         std::bit_cast<std::uint64_t>(v[5]) == 0;
+  const std::uint64_t other =
+      static_cast<std::uint32_t>(r1 | r3) |
+      (std::bit_cast<std::uint64_t>(v[2]) ^ std::bit_cast<std::uint64_t>(1.0)) |
+      std::bit_cast<std::uint64_t>(v[5]);
+  return other == 0;
 }
 
-template <class Check>
-[[gnu::always_inline]] inline detail::Outcome evaluate(std::int32_t r1, std::int32_t r2,
-                                                       std::int32_t r3,
-                                                       std::span<const double, 10> v, double X,
-                                                       Check check) {
+// The usual shape by results: g*FNC2(a*X+b)+h over the denominator (c*X+d)^0 = 1, the same
+// arithmetic in the same order as the steps, with fewer checks. Every operand-finite
+// result of the steps stands, so one check of the end result does for the checks of
+// FNC2's result and of the quotient: g is not 0, so a non-finite value there leaves
+// g*value+h non-finite. c*X+d, whose power is 1 whatever it is, and a*X+b are checked
+// together before any function: a fault there hides a domain failure, and the runtime's
+// functions are called only where the steps would call them (the Windows runtime's work
+// on the x87 unit, whose state goes back to the host).
+[[gnu::always_inline]] inline detail::Outcome usualShapeByResults(std::int32_t r2,
+                                                                  std::span<const double, 10> v,
+                                                                  double X) {
+  const double denominatorBase = v[3] * X + v[4];
+  // The power 1: x itself, but +0 for a zero base. (Not x + 0: with flush-to-zero, which
+  // the host may have set, that flushes a subnormal x too.)
+  const double line = v[0] * X + v[1];
+  // Both finite exactly when (d - d) + x is: d - d is 0 for a finite d and NaN otherwise.
+  if (FiniteOperands::faulted(denominatorBase - denominatorBase + line))
+    return detail::Outcome::none();
+  const double base = line == 0.0 ? 0.0 : line;
+  const auto undefined = [] { return detail::Outcome::of(kMissingValue); };
+  // No function, the triangle's line, before the jump table.
+  double term = base;
+  if (r2 != ZV_FNC_NONE) {
+    switch (r2) {
+      case ZV_FNC_EXP:
+        term = maths::exp(base);
+        break;
+      case ZV_FNC_LN:
+        if (!std::isgreater(base, 0.0)) return undefined();
+        term = maths::log(base);
+        break;
+      case ZV_FNC_COS:
+        term = maths::cos(base);
+        break;
+      case ZV_FNC_SIN:
+        term = maths::sin(base);
+        break;
+      case ZV_FNC_ABS:
+        term = std::fabs(base);
+        break;
+      case ZV_FNC_LOG10:
+        if (!std::isgreater(base, 0.0)) return undefined();
+        term = maths::log10(base);
+        break;
+      case ZV_FNC_LOG2:
+        if (!std::isgreater(base, 0.0)) return undefined();
+        term = maths::log2(base);
+        break;
+      case ZV_FNC_SQR:
+        term = base * base;
+        break;
+      case ZV_FNC_SQRT:
+        if (std::isless(base, 0.0)) return undefined();
+        term = maths::sqrt(base);
+        break;
+      default:
+        return undefined();
+    }
+  }
+  // g and h read again after the runtime's function rather than kept across it: the
+  // compiler cannot tell that this is the block it read before, so it loads them.
+  const double* block = v.data();
+  asm("" : "+r"(block));
+  const double result = block[6] * term + block[7];
+  if (FiniteOperands::faulted(result)) return detail::Outcome::none();
+  return detail::Outcome::of(result);
+}
+
+// The status-flag way: every step, every exponent read as it comes like any other operand.
+[[gnu::always_inline]] inline detail::Outcome evaluateByStatusFlags(
+    std::int32_t r1, std::int32_t r2, std::int32_t r3, std::span<const double, 10> v, double X) {
+  const FlaggedOperands check;
   X = check.operand(X);
   if (check.operand(v[6]) == 0.0) return detail::Outcome::of(check.operand(v[7]));
-  // The status-flag way reads every exponent as it comes, like any other operand.
-  if (Check::kFoldsUsualShape && usualShape(r1, r3, v))
-    return evaluateSteps<true>(r1, r2, r3, v, X, check);
-  return evaluateSteps<false>(r1, r2, r3, v, X, check);
+  return evaluateSteps(r1, r2, r3, v, X, check);
 }
 
 }  // namespace
@@ -212,10 +275,18 @@ namespace {
 }  // namespace
 
 // The way of checkedArithmetic, written out: its closures would make every call keep its
-// arguments in memory for the status-flag way, which the usual call never takes.
+// arguments in memory for the status-flag way, which the usual call never takes. The usual
+// shape is told before any step, so that its fault path keeps only what it needs.
 Outcome evaluateSegment(std::int32_t r1, std::int32_t r2, std::int32_t r3,
                         std::span<const double, 10> v, double T) noexcept {
-  const Outcome byResults = evaluate(r1, r2, r3, v, T, FiniteOperands{});
+  if (v[6] == 0.0) return Outcome::of(v[7]);
+  if (usualShape(r1, r3, v)) {
+    const Outcome byResults = usualShapeByResults(r2, v, T);
+    if (byResults.ok()) [[likely]]
+      return byResults;
+    return afterResultFault(ZV_FNC_NONE, r2, ZV_FNC_NONE, v, T);
+  }
+  const Outcome byResults = evaluateSteps(r1, r2, r3, v, T, FiniteOperands{});
   if (byResults.ok()) [[likely]]
     return byResults;
   return afterResultFault(r1, r2, r3, v, T);
@@ -226,7 +297,7 @@ Outcome evaluateSegment(std::int32_t r1, std::int32_t r2, std::int32_t r3,
                                                                   std::span<const double, 10> v,
                                                                   double T) noexcept {
   const FaultFlagSection section;
-  return evaluate(r1, r2, r3, v, T, FlaggedOperands{});
+  return evaluateByStatusFlags(r1, r2, r3, v, T);
 }
 
 }  // namespace detail

@@ -42,8 +42,6 @@ inline constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 // Every operand finite: a result that is not finite is where a trap would have fired.
 struct FiniteOperands {
-  // The evaluator may branch on a segment's shape before its steps: no flag counts here.
-  static constexpr bool kFoldsUsualShape = true;
   [[nodiscard]] static double operand(double value) noexcept { return value; }
   [[nodiscard]] static bool faulted(double result) noexcept { return !std::isfinite(result); }
   [[nodiscard]] static bool libraryFaulted(double, double result) noexcept {
@@ -56,7 +54,6 @@ struct FiniteOperands {
 // the flag accesses; the barriers keep each operand inside the section and finish each
 // result before its flags are read.
 struct FlaggedOperands {
-  static constexpr bool kFoldsUsualShape = false;
   [[nodiscard]] static double operand(double value) noexcept {
     asm volatile("" : "+m"(value) : : "memory");
     return value;

@@ -103,6 +103,30 @@ int firstColumnAtOrAfter(double tau, double dt) {
   return column;
 }
 
+// The straight line from the sample `start` to the sample `end` one period later, at
+// `elapsed` into the (finite) period. With finite samples, a fault of any step reaches the
+// result (an infinite rise stays infinite over a finite period), so one check of the
+// result stands for the checks of the steps; the status flags tell only for samples that
+// are not finite.
+Outcome lineBetweenSamples(double start, double end, double elapsed, double period) {
+  const double result = elapsed * (end - start) / period + start;
+  if (!FiniteOperands::faulted(result)) [[likely]]
+    return Outcome::of(result);
+  // An elapsed time that is not finite is the time arithmetic's fault, found first.
+  if (allFinite(start, end) || !std::isfinite(elapsed)) return Outcome::none();
+  return withStatusFlags([=](auto check) -> Outcome {
+    const double from = check.operand(start);
+    const double to = check.operand(end);
+    const double rise = check.operand(elapsed) * (to - from);
+    if (check.faulted(rise)) return Outcome::none();
+    const double slope = rise / check.operand(period);
+    if (check.faulted(slope)) return Outcome::none();
+    const double value = slope + from;
+    if (check.faulted(value)) return Outcome::none();
+    return Outcome::of(value);
+  });
+}
+
 // The formula value sampled every P = h*m seconds: the straight line between the samples
 // on either side of t.
 Outcome sampledSegmentValue(const TZonePar& zone, double t, double dt, double h, std::int32_t m) {
@@ -110,29 +134,17 @@ Outcome sampledSegmentValue(const TZonePar& zone, double t, double dt, double h,
   if (!period.ok()) return period;
   const Outcome samples = finite(t / period.value);
   if (!samples.ok()) return samples;
-  const Outcome t0 = finite(std::floor(samples.value) * period.value);
-  if (!t0.ok()) return t0;
-  const Outcome t1 = finite(t0.value + period.value);
+  // One check for both sample times: t1 is not finite when t0 is not. Before either
+  // sample, so that a fault found here leaves the runtime's functions uncalled.
+  const double t0 = std::floor(samples.value) * period.value;
+  const Outcome t1 = finite(t0 + period.value);
   if (!t1.ok()) return t1;
-  const Outcome v0 = detail::segmentValue(zone, t0.value, dt);
+  const Outcome v0 = detail::segmentValue(zone, t0, dt);
   if (!v0.ok()) return v0;
   const Outcome v1 = detail::segmentValue(zone, t1.value, dt);
   if (!v1.ok()) return v1;
-  const Outcome elapsed = finite(t - t0.value);
-  if (!elapsed.ok()) return elapsed;
-  return checkedArithmetic(
-      [&](auto check) -> Outcome {
-        const double start = check.operand(v0.value);
-        const double end = check.operand(v1.value);
-        const double rise = check.operand(elapsed.value) * (end - start);
-        if (check.faulted(rise)) return Outcome::none();
-        const double slope = rise / check.operand(period.value);
-        if (check.faulted(slope)) return Outcome::none();
-        const double result = slope + start;
-        if (check.faulted(result)) return Outcome::none();
-        return Outcome::of(result);
-      },
-      [&] { return allFinite(v0.value, v1.value); });
+  // t - t0 unchecked: one that is not finite leaves the line not finite.
+  return lineBetweenSamples(v0.value, v1.value, t - t0, period.value);
 }
 
 }  // namespace

@@ -26,22 +26,28 @@ class HostArray {
     return first == nullptr ? 0 : storedCount(first);
   }
 
-  // The element at `index`, or null when the index is outside 0..count-1. One unsigned
-  // comparison: a negative index reads as larger than any count.
+  // The element at `index`, or null when the index is outside 0..count-1. Compared with
+  // the count as stored: a count of 0 or less admits no index, and the test of a negative
+  // index folds away for indices that cannot be negative (the records' 16-bit ones).
   [[nodiscard]] Element* at(std::int64_t index) const noexcept {
     Element* first = firstElement();
     if (first == nullptr) return nullptr;
-    if (static_cast<std::uint64_t>(index) >= static_cast<std::uint64_t>(storedCount(first)))
-      return nullptr;
+    if (index < 0 || index >= rawCount(first)) return nullptr;
     return first + index;
   }
 
  private:
-  // The count before `first`, a count of 0 or less read as 0.
-  [[nodiscard]] static std::int64_t storedCount(const Element* first) noexcept {
+  // The count before `first`, as the host stored it.
+  [[nodiscard]] static std::int64_t rawCount(const Element* first) noexcept {
     std::int64_t stored = 0;
     std::memcpy(&stored, reinterpret_cast<const unsigned char*>(first) - sizeof stored,
                 sizeof stored);
+    return stored;
+  }
+
+  // The count before `first`, a count of 0 or less read as 0.
+  [[nodiscard]] static std::int64_t storedCount(const Element* first) noexcept {
+    const std::int64_t stored = rawCount(first);
     return stored > 0 ? stored : 0;
   }
 

@@ -86,7 +86,13 @@ Outcome currentAt(const CalCompoCall& call, const Source& source) {
       *source.zone, *use, call.time, call.step, call.samplingFactor,
       [&](double scaleDt) { return detail::managedTimeScale(manager, call.parameters, scaleDt); });
   if (!value.ok()) return value;
-  return forHost(waveform::detail::withSense(*source.zone, value.value));
+  // The generator sense and the way out in one check. A product that is not finite is a
+  // fault for the host whatever the status flags say; it still goes withSense's way, its
+  // status-flag section included, so that the state the host gets back is as before.
+  const double current = static_cast<double>(source.zone->Dfnc[ZV_DFNC_SENSE]) * value.value;
+  if (!std::isfinite(current)) [[unlikely]]
+    return forHost(waveform::detail::withSense(*source.zone, value.value));
+  return Outcome::of(current);
 }
 
 void clearResult(TResultOpera& result) {
@@ -149,49 +155,39 @@ bool initParCompo(const ComponentArray& components, const OperationArray& operat
   const Source source = findSource(call.operations, call.components, call.operationIndex);
   if (!source.found() || source.operation->ORole != kRoleSource) return;
 
-  // The kinds that compute compute first, before any write: one way to the current.
-  const bool computes = call.kind == ZV_CALL_STEP_PREVIOUS || call.kind == ZV_CALL_STEP ||
-                        call.kind == ZV_CALL_STEP_FLAGGED;
-  Outcome current = Outcome::none();
-  if (computes) {
-    current = currentAt(call, source);
-    if (!current.ok()) return;
+  // The flagged step, the one a host calls at every time step, is told by one comparison.
+  const bool flagged = call.kind == ZV_CALL_STEP_FLAGGED;
+  if (!flagged && call.kind != ZV_CALL_STEP && call.kind != ZV_CALL_STEP_PREVIOUS) {
+    if (call.kind == ZV_CALL_CLEAR || call.kind == ZV_CALL_CLEAR_TOO) {
+      if (call.valueCell != nullptr) *call.valueCell = 0.0;
+    } else if (call.kind == ZV_CALL_FLAG) {
+      if (call.flags != nullptr) *call.flags = kFlagsAfterStep;
+    }
+    return;
   }
 
-  switch (call.kind) {
-    case ZV_CALL_STEP_PREVIOUS:
-    case ZV_CALL_STEP: {
-      double* cell = call.valueCell;
-      double* kept = call.keptValues.at(call.entry);
-      double* previous = call.previousValues.at(call.entry);
-      double* fresh = call.newValues.at(call.entry);
-      if (cell == nullptr || kept == nullptr || previous == nullptr || fresh == nullptr) return;
-      // In this order, each read after the writes before it: the host may pass one array
-      // twice, and kind 1 hands back whatever the previous-value entry then holds.
-      *cell = current.value;
-      *kept = *previous;
-      *fresh = current.value;
-      if (call.kind == ZV_CALL_STEP_PREVIOUS) *cell = *previous;
-      return;
-    }
-    case ZV_CALL_CLEAR:
-    case ZV_CALL_CLEAR_TOO:
-      if (call.valueCell != nullptr) *call.valueCell = 0.0;
-      return;
-    case ZV_CALL_STEP_FLAGGED: {
-      double* fresh = call.newValues.at(call.entry);
-      if (call.valueCell == nullptr || fresh == nullptr || call.flags == nullptr) return;
-      *call.valueCell = current.value;
-      *fresh = current.value;
-      *call.flags = kFlagsAfterStep;
-      return;
-    }
-    case ZV_CALL_FLAG:
-      if (call.flags != nullptr) *call.flags = kFlagsAfterStep;
-      return;
-    default:
-      return;
+  // The kinds that compute compute first, before any write: one way to the current.
+  const Outcome current = currentAt(call, source);
+  if (!current.ok()) return;
+  if (flagged) {
+    double* fresh = call.newValues.at(call.entry);
+    if (call.valueCell == nullptr || fresh == nullptr || call.flags == nullptr) return;
+    *call.valueCell = current.value;
+    *fresh = current.value;
+    *call.flags = kFlagsAfterStep;
+    return;
   }
+  double* cell = call.valueCell;
+  double* kept = call.keptValues.at(call.entry);
+  double* previous = call.previousValues.at(call.entry);
+  double* fresh = call.newValues.at(call.entry);
+  if (cell == nullptr || kept == nullptr || previous == nullptr || fresh == nullptr) return;
+  // In this order, each read after the writes before it: the host may pass one array
+  // twice, and kind 1 hands back whatever the previous-value entry then holds.
+  *cell = current.value;
+  *kept = *previous;
+  *fresh = current.value;
+  if (call.kind == ZV_CALL_STEP_PREVIOUS) *cell = *previous;
 }
 
 void calOpera(platform::FloatingPointScope& fp, const CalOperaCall& call) noexcept {

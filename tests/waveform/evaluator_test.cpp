@@ -115,6 +115,17 @@ const std::vector<Case> kFiniteCases = {
     // The usual shape (FNC1 and FNC3 none, e = 1, f = +0), whose tests the evaluator folds.
     {"usual shape: a -0 base to the power 1 is +0",            ZV_FNC_NONE, ZV_FNC_NONE,  ZV_FNC_NONE,  {   -0.0,   -0.0,            1, 0,     0,  0,     1,    -0.0},  1.0, Outcome::kExact,     0.0},
     {"usual shape: the denominator's c*X still faults",        ZV_FNC_NONE, ZV_FNC_SIN,   ZV_FNC_NONE,  {    1,        0,            1, 1e300, 0,  0,     1,       0}, 1e10, Outcome::kFault},
+    {"usual shape: Exp of an a*X overflowing to -inf is a fault", ZV_FNC_NONE, ZV_FNC_EXP,  ZV_FNC_NONE, {-1e300,      0,            1, 0,     0,  0,     1,       0}, 1e10, Outcome::kFault},
+    {"usual shape: Ln after an overflowing a*X is a fault",    ZV_FNC_NONE, ZV_FNC_LN,    ZV_FNC_NONE,  {-1e300,      0,            1, 0,     0,  0,     1,       0}, 1e10, Outcome::kFault},
+    {"usual shape: an invalid FNC2 after an overflowing a*X",  ZV_FNC_NONE, 10,           ZV_FNC_NONE,  { 1e300,      0,            1, 0,     0,  0,     1,       0}, 1e10, Outcome::kFault},
+    {"usual shape: an invalid FNC2",                           ZV_FNC_NONE, 10,           ZV_FNC_NONE,  {    0,        3,            1, 0,     0,  0,     1,       0},  0.0, Outcome::kUndefined},
+    {"usual shape: Sqrt of a negative line",                   ZV_FNC_NONE, ZV_FNC_SQRT,  ZV_FNC_NONE,  {    0,       -1,            1, 0,     0,  0,     1,       0},  0.0, Outcome::kUndefined},
+    {"usual shape: Log10(0)",                                  ZV_FNC_NONE, ZV_FNC_LOG10, ZV_FNC_NONE,  {    0,        0,            1, 0,     0,  0,     1,       0},  0.0, Outcome::kUndefined},
+    {"usual shape: Sqr overflows",                             ZV_FNC_NONE, ZV_FNC_SQR,   ZV_FNC_NONE,  {    0,    1e200,            1, 0,     0,  0,     1,       0},  0.0, Outcome::kFault},
+    {"usual shape: Exp overflows",                             ZV_FNC_NONE, ZV_FNC_EXP,   ZV_FNC_NONE,  {    0,     1000,            1, 0,     0,  0,     1,       0},  0.0, Outcome::kFault},
+    {"usual shape: g*Abs(x)+h",                                ZV_FNC_NONE, ZV_FNC_ABS,   ZV_FNC_NONE,  {    1,       -4,            1, 0,     0,  0,     2,     0.5},  1.0, Outcome::kExact,     6.5},
+    {"usual shape: Log2(8)",                                   ZV_FNC_NONE, ZV_FNC_LOG2,  ZV_FNC_NONE,  {    0,        8,            1, 0,     0,  0,     1,       0},  0.0, Outcome::kNear,      3.0},
+    {"usual shape: Sin of a -0 base is Sin(+0)",               ZV_FNC_NONE, ZV_FNC_SIN,   ZV_FNC_NONE,  {  -0.0,   -0.0,            1, 0,     0,  0,     1,    -0.0},  1.0, Outcome::kExact,     0.0},
     {"f = -0 is not the usual shape and gives the same",       ZV_FNC_NONE, ZV_FNC_NONE,  ZV_FNC_NONE,  {    2,        1,            1, 0,     0, -0.0,   3,      -1},  2.0, Outcome::kExact,     14.0},
     // X in both terms: ((2X+1)^2 / (1X+0)^1) * 2 - 1 at X = 2.
     {"the whole formula",                                      ZV_FNC_NONE, ZV_FNC_NONE,  ZV_FNC_NONE,  {    2,        1,            2, 1,     0,  1,     2,      -1},  2.0, Outcome::kExact,     24.0},
