@@ -53,7 +53,9 @@ class SourceCircuit {
     return circuit_.operations[Circuit::kResistanceRecord].OVal[0];
   }
 
-  StepValues step(double t, double h, std::int32_t m) {
+  // Inline in every loop that calls it (the tool's has several): out of line, its values
+  // would come back through memory.
+  [[gnu::always_inline]] StepValues step(double t, double h, std::int32_t m) {
     const double cell = calCompo(t, h, m);
     // The host's previous value for the next step is the one just computed.
     circuit_.previousValues[kEntry] = circuit_.newValues[kEntry];
@@ -132,6 +134,10 @@ class PlotTrace {
     double min = std::numeric_limits<double>::infinity();
     double max = -std::numeric_limits<double>::infinity();
     bool used = false;
+    void begin(double value) {
+      first = value;
+      used = true;
+    }
     void add(double value) {
       last = value;
       min = value < min ? value : min;
@@ -224,8 +230,9 @@ struct RunTotals {
 namespace detail {
 
 // The steps [k, end) of the loop, all in one plot column: only what must be done at every
-// step is done here (the calls, the squares, the column's extremes, the row); the rest
-// once for the stretch. Phasor and Load are the run's mode and whether it has a load.
+// step is done here (the calls, the squares, the column's extremes, the row); the column's
+// place, the run's extremes and the frequency once for the stretch. Phasor and Load are the run's
+// mode and whether it has a load.
 template <bool Phasor, bool Load, class Row>
 StepValues runStretch(SourceCircuit& circuit, const SimulationOptions& options, std::int64_t k,
                       std::int64_t end, double loadShare, RunTotals& totals, Row& row) {
@@ -233,40 +240,20 @@ StepValues runStretch(SourceCircuit& circuit, const SimulationOptions& options, 
   const std::int32_t m = options.samplingFactor;
   PlotTrace::Stretch current, quadrature;
   StepValues values{};
-  // Up to the first step with a value: it is the stretch's first.
-  for (; k < end && !current.used; ++k) {
-    const double t = static_cast<double>(k) * h;
-    values = circuit.step(t, h, m);
-    if (values.fault) {
-      ++totals.faults;
-    } else {
-      current.used = true;
-      current.first = values.current;
-      current.add(values.current);
-      totals.current.addSquare(values.current);
-      if constexpr (Load) totals.load.add(values.current * loadShare);
-    }
-    if (!values.callsAgree) ++totals.disagreements;
-    if constexpr (Phasor) {
-      if (!quadrature.used) quadrature.first = values.quadrature;
-      quadrature.used = true;
-      quadrature.add(values.quadrature);
-      totals.quadrature.addSquare(values.quadrature);
-    }
-    row(t, values);
-  }
   for (; k < end; ++k) {
     const double t = static_cast<double>(k) * h;
     values = circuit.step(t, h, m);
     if (values.fault) {
       ++totals.faults;
     } else {
+      if (!current.used) current.begin(values.current);
       current.add(values.current);
       totals.current.addSquare(values.current);
       if constexpr (Load) totals.load.add(values.current * loadShare);
     }
     if (!values.callsAgree) ++totals.disagreements;
     if constexpr (Phasor) {
+      if (!quadrature.used) quadrature.begin(values.quadrature);
       quadrature.add(values.quadrature);
       totals.quadrature.addSquare(values.quadrature);
     }
