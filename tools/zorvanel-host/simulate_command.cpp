@@ -214,11 +214,10 @@ RunOutcome simulate(const SimulateRequest& request, SourceCircuit& circuit, std:
     csv.emplace(*csvFile, options, loadShare,
                 spare ? CsvFormatting::ChildProcess : CsvFormatting::Inline, 2);
   const auto started = std::chrono::steady_clock::now();
-  runTransient(circuit, options, steps, loadShare, totals, progress,
-               [&](double, const StepValues& values) {
-                 if (csv) csv->add(values);
-                 outcome.last = values;
-               });
+  outcome.last = runTransient(circuit, options, steps, loadShare, totals, progress,
+                              [&](double, const StepValues& values) {
+                                if (csv) csv->add(values);
+                              });
   if (csv) csv->endInput();
   using Clock = std::chrono::steady_clock;
   const auto looped = Clock::now();

@@ -3,6 +3,7 @@
 // the plot need gathered on the way. The CSV writer and the benchmark share this loop.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -52,7 +53,9 @@ class SourceCircuit {
     return circuit_.operations[Circuit::kResistanceRecord].OVal[0];
   }
 
-  StepValues step(double t, double h, std::int32_t m) {
+  // Inline in every loop that calls it (the tool's has several): out of line, its values
+  // would come back through memory.
+  [[gnu::always_inline]] StepValues step(double t, double h, std::int32_t m) {
     const double cell = calCompo(t, h, m);
     // The host's previous value for the next step is the one just computed.
     circuit_.previousValues[kEntry] = circuit_.newValues[kEntry];
@@ -90,10 +93,18 @@ class Statistics {
   // Plain compares, not fmin and fmax (calls into the maths library at every step): the
   // values are never NaN, a step without a value is left out.
   void add(double value) {
-    min_ = value < min_ ? value : min_;
-    max_ = value > max_ ? value : max_;
+    addSquare(value);
+    include(value, value);
+  }
+  // A value whose extremes are gathered elsewhere and brought in with include().
+  void addSquare(double value) {
     squares_ += value * value;
     ++count_;
+  }
+  // The extremes of later values, in their order: the same as each added on its own.
+  void include(double low, double high) {
+    min_ = low < min_ ? low : min_;
+    max_ = high > max_ ? high : max_;
   }
   [[nodiscard]] std::int64_t count() const noexcept { return count_; }
   [[nodiscard]] double min() const noexcept { return min_; }
@@ -117,13 +128,46 @@ class PlotTrace {
     double first, last, min, max;
     bool used = false;
   };
+  // The values of a run of steps that all fall in one column, gathered apart from it.
+  struct Stretch {
+    double first = 0, last = 0;
+    double min = std::numeric_limits<double>::infinity();
+    double max = -std::numeric_limits<double>::infinity();
+    bool used = false;
+    void begin(double value) {
+      first = value;
+      used = true;
+    }
+    void add(double value) {
+      last = value;
+      min = value < min ? value : min;
+      max = value > max ? value : max;
+    }
+  };
   PlotTrace(std::size_t columns, double tEnd)
       : columns_(columns), scale_(static_cast<double>(columns) / tEnd) {}
 
+  [[nodiscard]] std::size_t columnOf(double t) const noexcept {
+    const auto index = static_cast<std::size_t>(t * scale_);
+    return index < columns_.size() ? index : columns_.size() - 1;
+  }
+  // The first k in (from, end] whose time k * step is past column `column` (end if none).
+  // Column numbers grow with the time, so a bisection finds it.
+  [[nodiscard]] std::int64_t columnEnd(std::size_t column, std::int64_t from, std::int64_t end,
+                                       double step) const noexcept {
+    std::int64_t low = from + 1, high = end;
+    while (low < high) {
+      const std::int64_t middle = low + (high - low) / 2;
+      if (columnOf(static_cast<double>(middle) * step) > column)
+        high = middle;
+      else
+        low = middle + 1;
+    }
+    return low;
+  }
+
   void add(double t, double value) {
-    auto index = static_cast<std::size_t>(t * scale_);
-    if (index >= columns_.size()) index = columns_.size() - 1;
-    Column& column = columns_[index];
+    Column& column = columns_[columnOf(t)];
     if (!column.used) {
       column = {value, value, value, value, true};
       return;
@@ -131,6 +175,18 @@ class PlotTrace {
     column.last = value;
     column.min = value < column.min ? value : column.min;
     column.max = value > column.max ? value : column.max;
+  }
+  // A stretch's values into `column`, after those it holds: the same as each added.
+  void merge(std::size_t column, const Stretch& stretch) {
+    if (!stretch.used) return;
+    Column& c = columns_[column];
+    if (!c.used) {
+      c = {stretch.first, stretch.last, stretch.min, stretch.max, true};
+      return;
+    }
+    c.last = stretch.last;
+    c.min = stretch.min < c.min ? stretch.min : c.min;
+    c.max = stretch.max > c.max ? stretch.max : c.max;
   }
   [[nodiscard]] const std::vector<Column>& columns() const noexcept { return columns_; }
 
@@ -148,6 +204,8 @@ class ProgressBar {
   void reached(std::int64_t step) {
     if (step >= next_) draw(step);
   }
+  // The next step at which the bar is redrawn.
+  [[nodiscard]] std::int64_t next() const noexcept { return next_; }
   void finish();
 
  private:
@@ -169,31 +227,91 @@ struct RunTotals {
   double frequency = 0;
 };
 
-// The host's transient loop: `steps` steps of CalCompo and CalOpera at t = k * h, each
-// step's values gathered into `totals` and handed to row(t, values).
-template <class Row>
-void runTransient(SourceCircuit& circuit, const SimulationOptions& options, std::int64_t steps,
-                  double loadShare, RunTotals& totals, ProgressBar& progress, Row&& row) {
-  for (std::int64_t k = 0; k < steps; ++k) {
-    progress.reached(k);
-    const double t = static_cast<double>(k) * options.step;
-    const StepValues values = circuit.step(t, options.step, options.samplingFactor);
+namespace detail {
+
+// The steps [k, end) of the loop, all in one plot column: only what must be done at every
+// step is done here (the calls, the squares, the column's extremes, the row); the column's
+// place, the run's extremes and the frequency once for the stretch. Phasor and Load are the run's
+// mode and whether it has a load.
+template <bool Phasor, bool Load, class Row>
+StepValues runStretch(SourceCircuit& circuit, const SimulationOptions& options, std::int64_t k,
+                      std::int64_t end, double loadShare, RunTotals& totals, Row& row) {
+  const double h = options.step;
+  const std::int32_t m = options.samplingFactor;
+  PlotTrace::Stretch current, quadrature;
+  StepValues values{};
+  for (; k < end; ++k) {
+    const double t = static_cast<double>(k) * h;
+    values = circuit.step(t, h, m);
     if (values.fault) {
       ++totals.faults;
     } else {
-      totals.current.add(values.current);
-      totals.currentTrace.add(t, values.current);
-      if (options.load) totals.load.add(values.current * loadShare);
+      if (!current.used) current.begin(values.current);
+      current.add(values.current);
+      totals.current.addSquare(values.current);
+      if constexpr (Load) totals.load.add(values.current * loadShare);
     }
     if (!values.callsAgree) ++totals.disagreements;
-    if (!options.timeDomain) {
-      totals.quadrature.add(values.quadrature);
-      totals.quadratureTrace.add(t, values.quadrature);
-      totals.frequency = values.frequency;
+    if constexpr (Phasor) {
+      if (!quadrature.used) quadrature.begin(values.quadrature);
+      quadrature.add(values.quadrature);
+      totals.quadrature.addSquare(values.quadrature);
     }
     row(t, values);
   }
+  if (current.used) totals.current.include(current.min, current.max);
+  if constexpr (Phasor) {
+    if (quadrature.used) totals.quadrature.include(quadrature.min, quadrature.max);
+  }
+  const std::size_t column = totals.currentTrace.columnOf(static_cast<double>(end - 1) * h);
+  totals.currentTrace.merge(column, current);
+  if constexpr (Phasor) {
+    totals.quadratureTrace.merge(column, quadrature);
+    totals.frequency = values.frequency;
+  }
+  return values;
+}
+
+template <bool Phasor, bool Load, class Row>
+StepValues runStretches(SourceCircuit& circuit, const SimulationOptions& options,
+                        std::int64_t steps, double loadShare, RunTotals& totals,
+                        ProgressBar& progress, Row& row) {
+  StepValues last{};
+  const PlotTrace& trace = totals.currentTrace;
+  for (std::int64_t k = 0; k < steps;) {
+    progress.reached(k);
+    const std::size_t column = trace.columnOf(static_cast<double>(k) * options.step);
+    std::int64_t end = trace.columnEnd(column, k, steps, options.step);
+    end = std::min(end, std::max(progress.next(), k + 1));
+    last = runStretch<Phasor, Load>(circuit, options, k, end, loadShare, totals, row);
+    k = end;
+  }
+  return last;
+}
+
+}  // namespace detail
+
+// The host's transient loop: `steps` steps of CalCompo and CalOpera at t = k * h, each
+// step's values gathered into `totals` and handed to row(t, values). Returns the last
+// step's values (all zero when there is none).
+template <class Row>
+StepValues runTransient(SourceCircuit& circuit, const SimulationOptions& options,
+                        std::int64_t steps, double loadShare, RunTotals& totals,
+                        ProgressBar& progress, Row&& row) {
+  StepValues last{};
+  const bool load = options.load.has_value();
+  if (options.timeDomain)
+    last = load ? detail::runStretches<false, true>(circuit, options, steps, loadShare, totals,
+                                                    progress, row)
+                : detail::runStretches<false, false>(circuit, options, steps, loadShare, totals,
+                                                     progress, row);
+  else
+    last = load ? detail::runStretches<true, true>(circuit, options, steps, loadShare, totals,
+                                                   progress, row)
+                : detail::runStretches<true, false>(circuit, options, steps, loadShare, totals,
+                                                    progress, row);
   progress.finish();
+  return last;
 }
 
 }  // namespace zorvanel::hosttool
