@@ -272,6 +272,20 @@ namespace {
   if (allFinite(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], T)) return Outcome::none();
   return evaluateSegmentByStatusFlags(r1, r2, r3, v, T);
 }
+#if defined(_WIN32)
+// Every step in its order, out of line on Windows: under the Microsoft x64 convention
+// xmm6 to xmm15 are the callee's to keep, and these steps hold doubles across the
+// runtime's functions, so inlined into the time step (one flattened function) they would
+// make every call save and restore all ten, whatever the shape. Here only the calls that
+// take the general shape save them. Under System V nothing is saved and inline is cheaper.
+[[gnu::noinline]] Outcome generalShape(std::int32_t r1, std::int32_t r2, std::int32_t r3,
+                                       std::span<const double, 10> v, double T) noexcept {
+  const Outcome byResults = evaluateSteps(r1, r2, r3, v, T, FiniteOperands{});
+  if (byResults.ok()) [[likely]]
+    return byResults;
+  return afterResultFault(r1, r2, r3, v, T);
+}
+#endif
 }  // namespace
 
 // The way of checkedArithmetic, written out: its closures would make every call keep its
@@ -286,10 +300,14 @@ Outcome evaluateSegment(std::int32_t r1, std::int32_t r2, std::int32_t r3,
       return byResults;
     return afterResultFault(ZV_FNC_NONE, r2, ZV_FNC_NONE, v, T);
   }
+#if defined(_WIN32)
+  return generalShape(r1, r2, r3, v, T);
+#else
   const Outcome byResults = evaluateSteps(r1, r2, r3, v, T, FiniteOperands{});
   if (byResults.ok()) [[likely]]
     return byResults;
   return afterResultFault(r1, r2, r3, v, T);
+#endif
 }
 
 [[gnu::noinline, gnu::cold]] Outcome evaluateSegmentByStatusFlags(std::int32_t r1, std::int32_t r2,

@@ -7,10 +7,11 @@
 // registers under the System V convention (Linux), and the optional is made inline at
 // the caller. The Microsoft x64 convention returns only up to 8 bytes in a register, so
 // on Win64 an Outcome comes back through memory; left so, because with link-time
-// optimisation the time step is flattened into the export and no Outcome crosses a call
-// there (only the cold status-flag evaluations return one). Fitting it in 8 bytes would
-// mean marking the fault inside the double, which a hand-made zone's NaN payload could
-// imitate.
+// optimisation the time step is flattened into the export and only two kinds of call
+// there return one: the cold status-flag evaluations, and on Windows the evaluator's
+// general steps (out of line there, see evaluator.cpp), one store and load beside the
+// runtime's functions they call. Fitting it in 8 bytes would mean marking the fault
+// inside the double, which a hand-made zone's NaN payload could imitate.
 #pragma once
 
 #include <cstdint>
