@@ -12,7 +12,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 build_dir=${ZORVANEL_BENCH_BUILD_DIR:-build/linux}
-cmake --preset linux -B "$build_dir" >/dev/null
+# -U: a cache from before link-time optimisation was possible keeps it off; the option
+# takes its default afresh.
+cmake --preset linux -B "$build_dir" -UZORVANEL_LTO >/dev/null
 cmake --build "$build_dir" -j "$(nproc)" --target zorvanel_bench zorvanel_bench_lite >/dev/null
 echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 echo "command: tools/bench.sh $*"
@@ -30,7 +32,7 @@ valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$counts/cal
 [ "${ZORVANEL_BENCH_WIN64:-1}" = 0 ] && exit 0
 echo
 echo "== Win64 under Wine beside Linux (zorvanel_bench_lite, the same CalCompo benchmark files)"
-cmake --preset win64 >/dev/null
+cmake --preset win64 -UZORVANEL_LTO >/dev/null
 cmake --build --preset win64 -j "$(nproc)" --target zorvanel_bench_lite >/dev/null
 runs=${ZORVANEL_BENCH_WIN64_RUNS:-5}
 results=$(mktemp)
