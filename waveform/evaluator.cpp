@@ -28,54 +28,60 @@ constexpr Step value(double x) {
 constexpr Step kUndefined{Step::Kind::kUndefined, 0.0};
 constexpr Step kFault{Step::Kind::kFault, 0.0};
 
-// FNC applied to x: the function codes by number, with the domain outside which the
-// whole evaluation is undefined. A switch rather than a table of function pointers: the
-// common codes then cost no indirect call, which the time step pays for every segment.
-// The domain comparisons are the quiet ones: a NaN operand must not raise the invalid
-// flag that the status-flag check would take for a fault of the next step. Every
-// function reports its faults by its result, as the runtime's functions do (x*x
-// overflowing from a finite x is an infinity too).
+// The function of a code applied to x (any code but none), for the general steps and the
+// usual shape alike: false where x is outside its domain, or for a code that names no
+// function; the whole evaluation is then undefined. A switch rather than a table of
+// function pointers: the common codes then cost no indirect call, which the time step
+// pays for every segment. The domain comparisons are the quiet ones: a NaN operand must
+// not raise the invalid flag that the status-flag check would take for a fault of the
+// next step. Every function reports its faults by its result, as the runtime's functions
+// do (x*x overflowing from a finite x is an infinity too).
+[[gnu::always_inline]] inline bool applyFunction(std::int32_t code, double x, double& result) {
+  switch (code) {
+    case ZV_FNC_EXP:
+      result = maths::exp(x);
+      return true;
+    case ZV_FNC_LN:
+      if (!std::isgreater(x, 0.0)) return false;
+      result = maths::log(x);
+      return true;
+    case ZV_FNC_COS:
+      result = maths::cos(x);
+      return true;
+    case ZV_FNC_SIN:
+      result = maths::sin(x);
+      return true;
+    case ZV_FNC_ABS:
+      result = std::fabs(x);
+      return true;
+    case ZV_FNC_LOG10:
+      if (!std::isgreater(x, 0.0)) return false;
+      result = maths::log10(x);
+      return true;
+    case ZV_FNC_LOG2:
+      if (!std::isgreater(x, 0.0)) return false;
+      result = maths::log2(x);
+      return true;
+    case ZV_FNC_SQR:
+      result = x * x;
+      return true;
+    case ZV_FNC_SQRT:
+      if (std::isless(x, 0.0)) return false;
+      result = maths::sqrt(x);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// FNC applied to x as one step of the general evaluation.
 template <class Check>
 [[gnu::always_inline]] inline Step applyCode(std::int32_t code, double x, Check check) {
   // No function is the usual choice of FNC1 and FNC3: one comparison, no jump table.
   if (code == ZV_FNC_NONE) [[likely]]
     return value(x);
   double result;
-  switch (code) {
-    case ZV_FNC_EXP:
-      result = maths::exp(x);
-      break;
-    case ZV_FNC_LN:
-      if (!std::isgreater(x, 0.0)) return kUndefined;
-      result = maths::log(x);
-      break;
-    case ZV_FNC_COS:
-      result = maths::cos(x);
-      break;
-    case ZV_FNC_SIN:
-      result = maths::sin(x);
-      break;
-    case ZV_FNC_ABS:
-      result = std::fabs(x);
-      break;
-    case ZV_FNC_LOG10:
-      if (!std::isgreater(x, 0.0)) return kUndefined;
-      result = maths::log10(x);
-      break;
-    case ZV_FNC_LOG2:
-      if (!std::isgreater(x, 0.0)) return kUndefined;
-      result = maths::log2(x);
-      break;
-    case ZV_FNC_SQR:
-      result = x * x;
-      break;
-    case ZV_FNC_SQRT:
-      if (std::isless(x, 0.0)) return kUndefined;
-      result = maths::sqrt(x);
-      break;
-    default:
-      return kUndefined;
-  }
+  if (!applyFunction(code, x, result)) return kUndefined;
   if (check.libraryFaulted(x, result)) return kFault;
   return value(result);
 }
@@ -203,43 +209,7 @@ template <class Check>
   const auto undefined = [] { return detail::Outcome::of(kMissingValue); };
   // No function, the triangle's line, before the jump table.
   double term = base;
-  if (r2 != ZV_FNC_NONE) {
-    switch (r2) {
-      case ZV_FNC_EXP:
-        term = maths::exp(base);
-        break;
-      case ZV_FNC_LN:
-        if (!std::isgreater(base, 0.0)) return undefined();
-        term = maths::log(base);
-        break;
-      case ZV_FNC_COS:
-        term = maths::cos(base);
-        break;
-      case ZV_FNC_SIN:
-        term = maths::sin(base);
-        break;
-      case ZV_FNC_ABS:
-        term = std::fabs(base);
-        break;
-      case ZV_FNC_LOG10:
-        if (!std::isgreater(base, 0.0)) return undefined();
-        term = maths::log10(base);
-        break;
-      case ZV_FNC_LOG2:
-        if (!std::isgreater(base, 0.0)) return undefined();
-        term = maths::log2(base);
-        break;
-      case ZV_FNC_SQR:
-        term = base * base;
-        break;
-      case ZV_FNC_SQRT:
-        if (std::isless(base, 0.0)) return undefined();
-        term = maths::sqrt(base);
-        break;
-      default:
-        return undefined();
-    }
-  }
+  if (r2 != ZV_FNC_NONE && !applyFunction(r2, base, term)) return undefined();
   // g and h read again after the runtime's function rather than kept across it: the
   // compiler cannot tell that this is the block it read before, so it loads them.
   const double* block = v.data();
