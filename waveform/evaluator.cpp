@@ -202,8 +202,9 @@ template <class Check>
   // The power 1: x itself, but +0 for a zero base. (Not x + 0: with flush-to-zero, which
   // the host may have set, that flushes a subnormal x too.)
   const double line = v[0] * X + v[1];
-  // Both finite exactly when (d - d) + x is: d - d is 0 for a finite d and NaN otherwise.
-  if (FiniteOperands::faulted(denominatorBase - denominatorBase + line))
+  // Both checked by quiet comparisons: arithmetic on an infinity (d - d) would raise the
+  // invalid flag, which a value must never come back with.
+  if (FiniteOperands::faulted(denominatorBase) || FiniteOperands::faulted(line))
     return detail::Outcome::none();
   const double base = line == 0.0 ? 0.0 : line;
   const auto undefined = [] { return detail::Outcome::of(kMissingValue); };
