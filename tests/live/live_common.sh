@@ -5,6 +5,13 @@
 # machine).
 export LC_ALL=C.UTF-8
 
+# Wine quiet and without the components the tests never use; the sourcing script sets
+# WINEPREFIX (each has a prefix of its own, its desktop on our display).
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+
 fail() {
   echo "FAIL: $*" >&2
   exit 1
@@ -19,3 +26,6 @@ wait_for() {
     sleep 0.1
   done
 }
+
+# The build tree's Xvfb (tools/xvfb.sh, started by the CTest fixture xvfb) is our display.
+[ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run under tools/xvfb.sh --run BUILD_DIR"

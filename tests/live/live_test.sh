@@ -17,17 +17,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 prefix=wineprefix-live
 [ "$case" = scaled ] && prefix=wineprefix-live-192
 export WINEPREFIX=${ZORVANEL_WINE_PREFIX_ROOT:-$out/..}/$prefix
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
-
-# fail, wait_for
+# fail, wait_for, the Wine commands and the display check
 . "$(dirname "$0")/live_common.sh"
 
-# The build tree's Xvfb (tools/xvfb.sh, started by the CTest fixture xvfb) is our display.
-[ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run under tools/xvfb.sh --run BUILD_DIR"
 hostpid=
 cleanup() {
   [ -n "$hostpid" ] && kill "$hostpid" 2>/dev/null

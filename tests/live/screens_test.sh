@@ -12,16 +12,10 @@ mkdir -p "$out"
 
 # The live tests' prefix (live_test.sh): its wineserver and desktop on our display.
 export WINEPREFIX=${ZORVANEL_WINE_PREFIX_ROOT:-$out/..}/wineprefix-live
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
-
-# fail, wait_for
+# fail, wait_for, the Wine commands and the display check
 . "$(dirname "$0")/live_common.sh"
 
-[ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run under tools/xvfb.sh --run BUILD_DIR"
 # Every language's script, as on Windows: the dialog font linked to fonts that hold them.
 "$(dirname "$0")/../../tools/wine-fonts.sh" "$wine"
 hostpid=
