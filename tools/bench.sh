@@ -3,11 +3,13 @@
 # every counted case under callgrind, runs the benchmark once and prints its figures: ns
 # and instructions per call, then the ratios the speed goals are stated in, judged on the
 # counts. Then the CalCompo cases of the Win64 DLL under Wine beside the Linux module's,
-# timed by the same harness in turn (zorvanel_bench_lite).
+# timed by the same harness in turn (zorvanel_bench_lite), and their instructions counted
+# on Win64 by single steps.
 # Usage: tools/bench.sh [Google Benchmark flags]
 #   ZORVANEL_BENCH_BUILD_DIR=<dir> builds there instead of the preset's build/linux.
 #   ZORVANEL_BENCH_WIN64=0 leaves out the Win64 part (it builds the win64 preset).
 #   ZORVANEL_BENCH_WIN64_RUNS=<n> turns of each platform (default 5, 5 rounds each).
+#   ZORVANEL_BENCH_WIN64_COUNT_CALLS=<n> calls counted per Win64 case (default 1000).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -45,5 +47,9 @@ for ((run = 0; run < runs; ++run)); do
   ZORVANEL_MODULE_DIR="$ZORVANEL_WINE_BUILD_DIR/modules" tools/wine-run.sh \
     build/win64/bench/zorvanel_bench_lite.exe 5 | tr -d '\r' | sed 's/^/win64 /' >>"$results"
 done
+# Instructions per call on Win64 (single steps, about 3 minutes): the same in every run.
+ZORVANEL_MODULE_DIR="$ZORVANEL_WINE_BUILD_DIR/modules" tools/wine-run.sh \
+  build/win64/bench/zorvanel_bench_lite.exe --count CalCompo/ "${ZORVANEL_BENCH_WIN64_COUNT_CALLS:-1000}" |
+  tr -d '\r' | sed 's/^/win64 /' >>"$results"
 tools/wine-run.sh --stop-server
 tools/bench_compare.awk "$results"
