@@ -192,7 +192,7 @@ class FloatingPointScope {
   // The x87 flags go back with the host's control word in one step; MXCSR, whose flags
   // never trap when loaded, in one write: writing the saved word back costs less than
   // reading it again to compare.
-  void leave() noexcept {
+  [[gnu::always_inline]] void leave() noexcept {
     if (calledOut_) {
       if (fpu::x87Control() != hostX87Control_ ||
           ((fpu::x87Status() ^ hostX87Status_) & fpu::kX87Exceptions) != 0)

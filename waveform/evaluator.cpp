@@ -3,6 +3,10 @@
 #include <bit>
 #include <cmath>
 
+#if defined(_WIN32)
+#include <emmintrin.h>
+#endif
+
 #include "platform/maths.hpp"
 #include "waveform/fault_check.hpp"
 
@@ -145,19 +149,25 @@ template <class Check>
 // Each coefficient is read from the block where its step uses it, not all at the start:
 // a value held in a register across a call of the runtime's functions (sin, exp...) has
 // to be saved and restored around it, where a read after the call costs one load.
+// FNC1, FNC2 and FNC3 of a segment.
+struct Codes {
+  std::int32_t outer;
+  std::int32_t numerator;
+  std::int32_t denominator;
+};
+
 template <class Check>
-[[gnu::always_inline]] inline detail::Outcome evaluateSteps(std::int32_t r1, std::int32_t r2,
-                                                            std::int32_t r3,
+[[gnu::always_inline]] inline detail::Outcome evaluateSteps(const Codes& codes,
                                                             std::span<const double, 10> v, double X,
                                                             Check check) {
   // The denominator before the numerator.
-  const Step denominator =
-      poweredTerm(check.operand(v[3]), check.operand(v[4]), check.operand(v[5]), r3, X, check);
+  const Step denominator = poweredTerm(check.operand(v[3]), check.operand(v[4]),
+                                       check.operand(v[5]), codes.denominator, X, check);
   if (denominator.kind == Step::Kind::kFault) return detail::Outcome::none();
   if (denominator.kind == Step::Kind::kUndefined) return detail::Outcome::of(kMissingValue);
 
-  const Step numerator =
-      poweredTerm(check.operand(v[0]), check.operand(v[1]), check.operand(v[2]), r2, X, check);
+  const Step numerator = poweredTerm(check.operand(v[0]), check.operand(v[1]), check.operand(v[2]),
+                                     codes.numerator, X, check);
   if (numerator.kind == Step::Kind::kFault) return detail::Outcome::none();
   if (numerator.kind == Step::Kind::kUndefined) return detail::Outcome::of(kMissingValue);
 
@@ -166,7 +176,7 @@ template <class Check>
   const double quotient =
       denominator.value == 1.0 ? numerator.value : numerator.value / denominator.value;
   if (check.faulted(quotient)) return detail::Outcome::none();
-  const Step outer = applyCode(r1, quotient, check);
+  const Step outer = applyCode(codes.outer, quotient, check);
   if (outer.kind == Step::Kind::kFault) return detail::Outcome::none();
   if (outer.kind == Step::Kind::kUndefined) return detail::Outcome::of(kMissingValue);
 
@@ -208,9 +218,13 @@ template <class Check>
     return detail::Outcome::none();
   const double base = line == 0.0 ? 0.0 : line;
   const auto undefined = [] { return detail::Outcome::of(kMissingValue); };
-  // No function, the triangle's line, before the jump table.
+  // No function (the triangle's line) and the sine, the editor's two shapes, before the
+  // jump table; the sine has no domain to test.
   double term = base;
-  if (r2 != ZV_FNC_NONE && !applyFunction(r2, base, term)) return undefined();
+  if (r2 == ZV_FNC_SIN)
+    term = maths::sin(base);
+  else if (r2 != ZV_FNC_NONE && !applyFunction(r2, base, term))
+    return undefined();
   // g and h read again after the runtime's function rather than kept across it: the
   // compiler cannot tell that this is the block it read before, so it loads them.
   const double* block = v.data();
@@ -226,7 +240,7 @@ template <class Check>
   const FlaggedOperands check;
   X = check.operand(X);
   if (check.operand(v[6]) == 0.0) return detail::Outcome::of(check.operand(v[7]));
-  return evaluateSteps(r1, r2, r3, v, X, check);
+  return evaluateSteps(Codes{r1, r2, r3}, v, X, check);
 }
 
 }  // namespace
@@ -249,12 +263,31 @@ namespace {
 // runtime's functions, so inlined into the time step (one flattened function) they would
 // make every call save and restore all ten, whatever the shape. Here only the calls that
 // take the general shape save them. Under System V nothing is saved and inline is cheaper.
-[[gnu::noinline]] Outcome generalShape(std::int32_t r1, std::int32_t r2, std::int32_t r3,
-                                       std::span<const double, 10> v, double T) noexcept {
-  const Outcome byResults = evaluateSteps(r1, r2, r3, v, T, FiniteOperands{});
-  if (byResults.ok()) [[likely]]
-    return byResults;
-  return afterResultFault(r1, r2, r3, v, T);
+// The outcome comes back packed in xmm0 (value low, fault high): the convention returns a
+// 16-byte vector in a register, a 16-byte struct through memory, whose address would be
+// kept and stored again around every runtime function. The segment and the position come
+// first, in registers; the codes after them.
+[[gnu::noinline]] __m128d generalShape(std::span<const double, 10> v, double T, std::int32_t r1,
+                                       std::int32_t r2, std::int32_t r3) noexcept {
+  // The arguments stay in memory, each read where a step uses it: held in the registers
+  // they came in, they were stored and loaded again around every runtime function.
+  struct Arguments {
+    Codes codes;
+    const double* block;
+    double position;
+  } arguments{{r1, r2, r3}, v.data(), T};
+  asm("" : : "r"(&arguments) : "memory");
+  const std::span<const double, 10> segment(arguments.block, 10);
+  Outcome outcome = evaluateSteps(arguments.codes, segment, arguments.position, FiniteOperands{});
+  if (!outcome.ok()) [[unlikely]]
+    outcome = afterResultFault(arguments.codes.outer, arguments.codes.numerator,
+                               arguments.codes.denominator, segment, arguments.position);
+  return _mm_set_pd(std::bit_cast<double>(outcome.fault), outcome.value);
+}
+
+[[gnu::always_inline]] inline Outcome unpacked(__m128d packed) {
+  return {_mm_cvtsd_f64(packed),
+          std::bit_cast<std::uint64_t>(_mm_cvtsd_f64(_mm_unpackhi_pd(packed, packed)))};
 }
 #endif
 }  // namespace
@@ -272,9 +305,9 @@ Outcome evaluateSegment(std::int32_t r1, std::int32_t r2, std::int32_t r3,
     return afterResultFault(ZV_FNC_NONE, r2, ZV_FNC_NONE, v, T);
   }
 #if defined(_WIN32)
-  return generalShape(r1, r2, r3, v, T);
+  return unpacked(generalShape(v, T, r1, r2, r3));
 #else
-  const Outcome byResults = evaluateSteps(r1, r2, r3, v, T, FiniteOperands{});
+  const Outcome byResults = evaluateSteps(Codes{r1, r2, r3}, v, T, FiniteOperands{});
   if (byResults.ok()) [[likely]]
     return byResults;
   return afterResultFault(r1, r2, r3, v, T);

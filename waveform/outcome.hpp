@@ -5,13 +5,13 @@
 // store read back by an eight-byte load, which stalls every return on the time-step
 // path; so the work is done out of line returning an Outcome, which travels in two
 // registers under the System V convention (Linux), and the optional is made inline at
-// the caller. The Microsoft x64 convention returns only up to 8 bytes in a register, so
-// on Win64 an Outcome comes back through memory; left so, because with link-time
-// optimisation the time step is flattened into the export and only two kinds of call
-// there return one: the cold status-flag evaluations, and on Windows the evaluator's
-// general steps (out of line there, see evaluator.cpp), one store and load beside the
-// runtime's functions they call. Fitting it in 8 bytes would mean marking the fault
-// inside the double, which a hand-made zone's NaN payload could imitate.
+// the caller. The Microsoft x64 convention returns a struct of more than 8 bytes through
+// memory. With link-time optimisation the time step is flattened into the export, and
+// only two kinds of call there return one: the cold status-flag evaluations, and on
+// Windows the evaluator's general steps (out of line there, see evaluator.cpp), which
+// hand theirs back packed in a 16-byte vector, which that convention returns in xmm0.
+// Fitting it in 8 bytes would mean marking the fault inside the double, which a hand-made
+// zone's NaN payload could imitate.
 #pragma once
 
 #include <cstdint>
