@@ -192,7 +192,13 @@ class FloatingPointScope {
   // The x87 flags go back with the host's control word in one step; MXCSR, whose flags
   // never trap when loaded, in one write: writing the saved word back costs less than
   // reading it again to compare.
+  // Inline on Windows too, where GCC otherwise keeps it out of line: a call at the end of
+  // every export. (Forced on Linux, it costs the time step a few instructions.)
+#if defined(_WIN32)
   [[gnu::always_inline]] void leave() noexcept {
+#else
+  void leave() noexcept {
+#endif
     if (calledOut_) {
       if (fpu::x87Control() != hostX87Control_ ||
           ((fpu::x87Status() ^ hostX87Status_) & fpu::kX87Exceptions) != 0)
