@@ -34,7 +34,7 @@ END {
   for (i = 1; i <= count; ++i)
     printf "  %-40s %10.2f %10.2f %12s %12s\n", order[i], ns("linux", order[i]), ns("win64", order[i]),
            ratio(ns("win64", order[i]), ns("linux", order[i])),
-           instructions(order[i]) > 0 ? sprintf("%.1f", instructions(order[i])) : "-"
+           (instructions(order[i]) > 0 ? sprintf("%.1f", instructions(order[i])) : "-")
   printf "\n  %-34s %8s %8s %8s %8s  %s\n", "goal", "Linux", "Win64", "Win64", "goal", "Win64 verdict"
   printf "  %-34s %8s %8s %8s\n", "", "time", "time", "count"
   split("a_triangle b_sine c_mixed30 e_sine_m4", waves, " ")
