@@ -21,6 +21,11 @@
 
 namespace zorvanel::platform {
 
+// Marks a scope whose own code computes only on the SSE unit (see
+// FloatingPointScope::enter()); elsewhere it changes nothing.
+struct SseOnlyCode {};
+inline constexpr SseOnlyCode kSseOnlyCode{};
+
 #if defined(__x86_64__) && defined(__SSE2__)
 
 // ---- The two units' words, read and written without an operation that can trap ---------
@@ -105,10 +110,6 @@ class FlagSection {
   fpu::Flags caller_;
 };
 
-// Marks a scope whose own code computes only on the SSE unit (see enter()).
-struct SseOnlyCode {};
-inline constexpr SseOnlyCode kSseOnlyCode{};
-
 class FloatingPointScope {
  public:
   FloatingPointScope() noexcept { enter(kRuntimeUsesX87); }
@@ -191,9 +192,9 @@ class FloatingPointScope {
 
   // The x87 flags go back with the host's control word in one step; MXCSR, whose flags
   // never trap when loaded, in one write: writing the saved word back costs less than
-  // reading it again to compare.
-  // Inline on Windows too, where GCC otherwise keeps it out of line: a call at the end of
-  // every export. (Forced on Linux, it costs the time step a few instructions.)
+  // reading it again to compare. Forced inline on Windows, where GCC otherwise keeps it out
+  // of line (a call at the end of every export); forced on Linux it costs the time step a
+  // few instructions.
 #if defined(_WIN32)
   [[gnu::always_inline]] void leave() noexcept {
 #else
@@ -226,9 +227,6 @@ class FloatingPointScope {
 };
 
 #else
-
-struct SseOnlyCode {};
-inline constexpr SseOnlyCode kSseOnlyCode{};
 
 // Elsewhere the standard calls do it; no unit there traps on a flag written back.
 namespace fpu {

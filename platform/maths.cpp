@@ -118,6 +118,24 @@ constexpr std::uint32_t kNotFinite = 0x7FF00000;
 
 }  // namespace
 
+namespace {
+
+// sin(quadrant * pi/2 + head + tail) for |head + tail| <= pi/4; cos is sin a quadrant on.
+double sinInQuadrant(std::int32_t quadrant, double head, double tail) {
+  switch (quadrant & 3) {
+    case 0:
+      return kernelSin(head, tail);
+    case 1:
+      return kernelCos(head, tail);
+    case 2:
+      return -kernelSin(head, tail);
+    default:
+      return -kernelCos(head, tail);
+  }
+}
+
+}  // namespace
+
 [[gnu::noinline]] double portableSin(double x) noexcept {
   const std::uint32_t high = highWord(x) & 0x7FFFFFFF;
   if (high <= kQuarterPi) {
@@ -127,16 +145,7 @@ constexpr std::uint32_t kNotFinite = 0x7FF00000;
   if (high >= kNotFinite) return x - x;
   if (high >= kMediumEnd) return runtimeSin(x);
   const Reduced r = reduceMedium(x, high);
-  switch (r.quadrant & 3) {
-    case 0:
-      return kernelSin(r.head, r.tail);
-    case 1:
-      return kernelCos(r.head, r.tail);
-    case 2:
-      return -kernelSin(r.head, r.tail);
-    default:
-      return -kernelCos(r.head, r.tail);
-  }
+  return sinInQuadrant(r.quadrant, r.head, r.tail);
 }
 
 [[gnu::noinline]] double portableCos(double x) noexcept {
@@ -148,16 +157,7 @@ constexpr std::uint32_t kNotFinite = 0x7FF00000;
   if (high >= kNotFinite) return x - x;
   if (high >= kMediumEnd) return runtimeCos(x);
   const Reduced r = reduceMedium(x, high);
-  switch (r.quadrant & 3) {
-    case 0:
-      return kernelCos(r.head, r.tail);
-    case 1:
-      return -kernelSin(r.head, r.tail);
-    case 2:
-      return -kernelCos(r.head, r.tail);
-    default:
-      return kernelSin(r.head, r.tail);
-  }
+  return sinInQuadrant(r.quadrant + 1, r.head, r.tail);
 }
 
 // ---- log2 ----------------------------------------------------------------------------

@@ -145,10 +145,6 @@ template <class Check>
   return applyCode(code, powered.value, check);
 }
 
-// The steps in their order; a failure found early hides whatever a later step would find.
-// Each coefficient is read from the block where its step uses it, not all at the start:
-// a value held in a register across a call of the runtime's functions (sin, exp...) has
-// to be saved and restored around it, where a read after the call costs one load.
 // FNC1, FNC2 and FNC3 of a segment.
 struct Codes {
   std::int32_t outer;
@@ -156,6 +152,10 @@ struct Codes {
   std::int32_t denominator;
 };
 
+// The steps in their order; a failure found early hides whatever a later step would find.
+// Each coefficient is read from the block where its step uses it, not all at the start:
+// a value held in a register across a call of the runtime's functions (sin, exp...) has
+// to be saved and restored around it, where a read after the call costs one load.
 template <class Check>
 [[gnu::always_inline]] inline detail::Outcome evaluateSteps(const Codes& codes,
                                                             std::span<const double, 10> v, double X,
@@ -203,8 +203,7 @@ template <class Check>
 // FNC2's result and of the quotient: g is not 0, so a non-finite value there leaves
 // g*value+h non-finite. c*X+d, whose power is 1 whatever it is, and a*X+b are checked
 // together before any function: a fault there hides a domain failure, and the runtime's
-// functions are called only where the steps would call them (the Windows runtime's work
-// on the x87 unit, whose state goes back to the host).
+// functions are called only where the steps would call them.
 [[gnu::always_inline]] inline detail::Outcome usualShapeByResults(std::int32_t r2,
                                                                   std::span<const double, 10> v,
                                                                   double X) {

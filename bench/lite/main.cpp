@@ -9,7 +9,7 @@
 // for about 20 ms of whole cycles of its calls; the figures are the medians over the
 // rounds. Prints "time <name> <ns per call>" lines, or "skipped <name> <why>". With a
 // name part, only the cases whose names hold it are timed (to profile one case alone).
-// --count counts the instructions of `calls` calls (default 2000) of each case by single
+// --count counts the instructions of `calls` calls (default 1000) of each case by single
 // steps instead, after a whole cycle of warm-up, and prints "count <name> <instructions
 // per call>"; with ZORVANEL_BENCH_LITE_PROFILE=<dir> it also writes, per case, every
 // executed address with its count (hexadecimal address, count; one per line).
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   for (const bench::CountedCase& c : bench::countedCases())
     if (c.name.find(namePart) != std::string::npos) cases.push_back(c);
   for (const bench::CountedCase& c : cases) c.run(c.calls);  // warm-up
-  if (countMode) return countCases(cases, argc > 3 ? std::atoll(argv[3]) : 2000);
+  if (countMode) return countCases(cases, argc > 3 ? std::atoll(argv[3]) : 1000);
   std::vector<std::size_t> order(cases.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::mt19937 shuffle(20261225);

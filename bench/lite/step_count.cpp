@@ -49,17 +49,21 @@ LONG CALLBACK onSingleStep(EXCEPTION_POINTERS* exception) {
   return EXCEPTION_CONTINUE_EXECUTION;
 }
 
+PVOID stepHandler() {
+  static PVOID handler = AddVectoredExceptionHandler(1, onSingleStep);
+  return handler;
+}
+
 }  // namespace
 
 bool canCountSteps() {
-  return true;
+  return stepHandler() != nullptr;
 }
 
 StepCount countSteps(const std::function<void()>& work, bool byAddress) {
-  static PVOID handler = AddVectoredExceptionHandler(1, onSingleStep);
   StepCount result;
-  if (handler == nullptr) return result;
-  table.fill({});
+  if (stepHandler() == nullptr) return result;
+  if (byAddress) table.fill({});
   steps = 0;
   lostAddresses = 0;
   profiling = byAddress;

@@ -15,7 +15,7 @@ struct StepCount {
   std::map<std::uintptr_t, std::int64_t> byAddress;  // filled only when asked for
 };
 
-// Whether single steps can be counted on this platform (Win64 only).
+// Whether single steps can be counted here: on Win64, once the handler is installed.
 [[nodiscard]] bool canCountSteps();
 
 // The instructions `work` executes on this thread, its own call included.
