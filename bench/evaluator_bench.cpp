@@ -7,7 +7,9 @@
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,7 +73,8 @@ struct EvaluatorCase {
     return parsers[static_cast<std::size_t>(k)]->Eval();
   }
 
-  // The three must compute the same values, or the comparison means nothing.
+  // The three must compute the same values, or the comparison means nothing; muparser
+  // within the last bits of its own arithmetic.
   void checkAgreement() {
     if (!problem.empty()) return;
     for (int k = 0; k < segmentCount; ++k) {
@@ -83,8 +86,10 @@ struct EvaluatorCase {
         const auto close = [](double p, double q) {
           return std::fabs(p - q) <= 1e-9 * std::fmax(1.0, std::fabs(q));
         };
-        if (!ours || *ours == waveform::kMissingValue || !close(*ours, limit) ||
-            !close(theirs, limit)) {
+        // The inline formula does the evaluator's arithmetic in its order: to the bit.
+        const bool same =
+            ours && std::bit_cast<std::uint64_t>(*ours) == std::bit_cast<std::uint64_t>(limit);
+        if (!same || *ours == waveform::kMissingValue || !close(theirs, limit)) {
           problem = "segment " + std::to_string(k) + " at X = " + std::to_string(X) +
                     ": EquaCouElec " + (ours ? std::to_string(*ours) : "fault") + ", inline " +
                     std::to_string(limit) + ", muparser " + std::to_string(theirs);

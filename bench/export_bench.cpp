@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -187,7 +188,8 @@ std::string disagreement(Host& host, std::size_t i) {
   return {};
 }
 
-// The bound must give the module's current (up to the last bits of its inline formula).
+// The bound must give the module's current to the bit: its formulas do the same
+// arithmetic in the same order, so anything else means it computes something cheaper.
 std::string boundDisagreement(Host& host, std::size_t i, CalCompoFunction bound) {
   for (const std::int32_t step : {0, 1, 1234, 4999, 5000, 5001, 9999, 10000, 12345, 19999}) {
     const double t = timeOfStep(step);
@@ -197,7 +199,7 @@ std::string boundDisagreement(Host& host, std::size_t i, CalCompoFunction bound)
     host.cell() = kNotWritten;
     host.call(bound, i, t);
     const double expected = host.cell();
-    if (!(std::fabs(ours - expected) <= 1e-9 * std::fmax(1.0, std::fabs(expected))))
+    if (std::bit_cast<std::uint64_t>(ours) != std::bit_cast<std::uint64_t>(expected))
       return "the bound gives " + std::to_string(expected) + " at t = " + std::to_string(t) +
              " s, CalCompo " + std::to_string(ours);
   }

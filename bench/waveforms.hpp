@@ -72,11 +72,19 @@ std::string muparserExpression(const SegmentView& segment);
 // The coefficients come from the segment block at run time (no constant folding); the
 // shape of each formula (function codes, exponents) is written into the code, as a
 // programmer would write that one waveform by hand: e = 1 needs no power, f = 0 no
-// denominator, whole exponents are products, fractional ones pow. The functions are the
-// module's own (platform/maths.hpp), so that a ratio measures our code, not the runtime's.
+// denominator, whole exponents are products, fractional ones exp(y*ln x). The functions
+// are the module's own (platform/maths.hpp), so that a ratio measures our code, not the
+// runtime's.
 
 inline double square(double x) {
   return x * x;
+}
+
+// A fractional power as the segment formula defines it, exp(y*ln x) (the bases here are
+// positive): pow rounds differently, so a formula written with it would not give the
+// module's currents, and would be cheaper than any export that does.
+inline double fractionalPower(double x, double y) {
+  return maths::exp(y * maths::log(x));
 }
 
 // Segment of (a) and (b) (both segments of each have the same shape).
@@ -95,17 +103,18 @@ inline double mixedInline(int k, double X, const double* v) {
     case 0:
       return v[6] * (maths::cos(w) / maths::log10(square(u))) + v[7];
     case 1:
-      return v[6] * maths::exp(maths::sin(square(w)) / maths::log2(maths::pow(u, 1.5))) + v[7];
+      return v[6] * maths::exp(maths::sin(square(w)) / maths::log2(fractionalPower(u, 1.5))) + v[7];
     case 2:
-      return v[6] * maths::log(maths::pow(w, 0.5) / square(u * u * u)) + v[7];
+      return v[6] * maths::log(fractionalPower(w, 0.5) / square(u * u * u)) + v[7];
     case 3:
       return v[6] * maths::cos(maths::exp(w) / maths::sin(u)) + v[7];
     case 4:
       return v[6] * maths::sin(std::fabs(1.0 / w) / maths::cos(u)) + v[7];
     case 5:
-      return v[6] * std::fabs(maths::log10(w * w * w) / maths::sqrt(maths::pow(u, 0.5))) + v[7];
+      return v[6] * std::fabs(maths::log10(w * w * w) / maths::sqrt(fractionalPower(u, 0.5))) +
+             v[7];
     case 6:
-      return v[6] * maths::log10(maths::log2(maths::pow(w, 1.5)) / square(u)) + v[7];
+      return v[6] * maths::log10(maths::log2(fractionalPower(w, 1.5)) / square(u)) + v[7];
     case 7:
       return v[6] * maths::log2(square(square(w)) / maths::exp(1.0)) + v[7];
     case 8:
@@ -117,37 +126,38 @@ inline double mixedInline(int k, double X, const double* v) {
     case 11:
       return v[6] * maths::exp(maths::log10(square(w)) / maths::cos(u)) + v[7];
     case 12:
-      return v[6] * maths::log(maths::log2(w) / (maths::pow(u, 1.5))) + v[7];
+      return v[6] * maths::log(maths::log2(w) / (fractionalPower(u, 1.5))) + v[7];
     case 13:
       return v[6] * maths::cos(maths::cos(w) / maths::exp(square(u))) + v[7];
     case 14:
       return v[6] * maths::sin(maths::sin(w * w * w) / maths::log(square(u))) + v[7];
     case 15:
-      return v[6] * std::fabs(square(maths::pow(w, 0.5)) / std::fabs(1.0 / u)) + v[7];
+      return v[6] * std::fabs(square(fractionalPower(w, 0.5)) / std::fabs(1.0 / u)) + v[7];
     case 16:
-      return v[6] * maths::log10(maths::sqrt(maths::pow(w, 1.5)) / maths::log10(u * u * u)) + v[7];
+      return v[6] * maths::log10(maths::sqrt(fractionalPower(w, 1.5)) / maths::log10(u * u * u)) +
+             v[7];
     case 17:
       return v[6] * maths::log2(square(w) / maths::log2(u)) + v[7];
     case 18:
-      return v[6] * square(maths::exp(1.0 / w) / square(maths::pow(u, 1.5))) + v[7];
+      return v[6] * square(maths::exp(1.0 / w) / square(fractionalPower(u, 1.5))) + v[7];
     case 19:
       return v[6] * maths::sqrt(maths::log(w) / maths::sqrt(1.0)) + v[7];
     case 20:
-      return v[6] * (maths::sqrt(square(w)) / maths::log(maths::pow(u, 1.5))) + v[7];
+      return v[6] * (maths::sqrt(square(w)) / maths::log(fractionalPower(u, 1.5))) + v[7];
     case 21:
       return v[6] * maths::exp(square(w) / maths::sqrt(square(u))) + v[7];
     case 22:
-      return v[6] * maths::log(maths::exp(maths::pow(w, 0.5)) / std::fabs(u)) + v[7];
+      return v[6] * maths::log(maths::exp(fractionalPower(w, 0.5)) / std::fabs(u)) + v[7];
     case 23:
       return v[6] * maths::cos(w * w * w / maths::log10(u)) + v[7];
     case 24:
       return v[6] * maths::sin(maths::log(1.0 / w) / maths::log2(square(u))) + v[7];
     case 25:
-      return v[6] * std::fabs(maths::cos(maths::pow(w, 0.5)) / maths::sin(u)) + v[7];
+      return v[6] * std::fabs(maths::cos(fractionalPower(w, 0.5)) / maths::sin(u)) + v[7];
     case 26:
-      return v[6] * maths::log10(std::fabs(maths::pow(w, 1.5)) / square(square(u))) + v[7];
+      return v[6] * maths::log10(std::fabs(fractionalPower(w, 1.5)) / square(square(u))) + v[7];
     case 27:
-      return v[6] * maths::log2(maths::log10(square(w)) / (maths::pow(u, 0.5))) + v[7];
+      return v[6] * maths::log2(maths::log10(square(w)) / (fractionalPower(u, 0.5))) + v[7];
     case 28:
       return v[6] * square(maths::sin(square(w)) / maths::cos(u)) + v[7];
     case 29:

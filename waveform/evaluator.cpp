@@ -32,16 +32,19 @@ constexpr Step value(double x) {
 constexpr Step kUndefined{Step::Kind::kUndefined, 0.0};
 constexpr Step kFault{Step::Kind::kFault, 0.0};
 
-// The function of a code applied to x (any code but none), for the general steps and the
-// usual shape alike: false where x is outside its domain, or for a code that names no
-// function; the whole evaluation is then undefined. A switch rather than a table of
-// function pointers: the common codes then cost no indirect call, which the time step
-// pays for every segment. The domain comparisons are the quiet ones: a NaN operand must
-// not raise the invalid flag that the status-flag check would take for a fault of the
-// next step. Every function reports its faults by its result, as the runtime's functions
-// do (x*x overflowing from a finite x is an infinity too).
+// The function of a code applied to x, for the general steps and the usual shape alike:
+// false where x is outside its domain, or for a code that names no function; the whole
+// evaluation is then undefined. A switch rather than a table of function pointers: the
+// common codes then cost no indirect call, which the time step pays for every segment.
+// The domain comparisons are the quiet ones: a NaN operand must not raise the invalid
+// flag that the status-flag check would take for a fault of the next step. Every function
+// reports its faults by its result, as the runtime's functions do (x*x overflowing from a
+// finite x is an infinity too).
 [[gnu::always_inline]] inline bool applyFunction(std::int32_t code, double x, double& result) {
   switch (code) {
+    case ZV_FNC_NONE:
+      result = x;
+      return true;
     case ZV_FNC_EXP:
       result = maths::exp(x);
       return true;
@@ -81,9 +84,8 @@ constexpr Step kFault{Step::Kind::kFault, 0.0};
 // FNC applied to x as one step of the general evaluation.
 template <class Check>
 [[gnu::always_inline]] inline Step applyCode(std::int32_t code, double x, Check check) {
-  // No function is the usual choice of FNC1 and FNC3: one comparison, no jump table.
-  if (code == ZV_FNC_NONE) [[likely]]
-    return value(x);
+  // "None" goes through the jump table with the others: where the codes are mixed, a
+  // comparison before the table cost more instructions than it saved.
   double result;
   if (!applyFunction(code, x, result)) return kUndefined;
   if (check.libraryFaulted(x, result)) return kFault;
