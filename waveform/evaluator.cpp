@@ -147,29 +147,39 @@ template <class Check>
   return applyCode(code, powered.value, check);
 }
 
-// FNC1, FNC2 and FNC3 of a segment.
-struct Codes {
-  std::int32_t outer;
-  std::int32_t numerator;
-  std::int32_t denominator;
+// FNC1, FNC2 and FNC3 where the zone keeps them, each read where its step uses it: codes
+// read at the start would be held across the runtime's functions, stored and loaded again.
+struct CodesInMemory {
+  std::span<const std::int32_t, 3> fnc;
+  [[nodiscard]] std::int32_t outer() const { return fnc[0]; }
+  [[nodiscard]] std::int32_t numerator() const { return fnc[1]; }
+  [[nodiscard]] std::int32_t denominator() const { return fnc[2]; }
+};
+
+// The same codes handed over as values, as EquaCouElec takes them.
+struct CodeValues {
+  std::int32_t fnc1, fnc2, fnc3;
+  [[nodiscard]] std::int32_t outer() const { return fnc1; }
+  [[nodiscard]] std::int32_t numerator() const { return fnc2; }
+  [[nodiscard]] std::int32_t denominator() const { return fnc3; }
 };
 
 // The steps in their order; a failure found early hides whatever a later step would find.
 // Each coefficient is read from the block where its step uses it, not all at the start:
 // a value held in a register across a call of the runtime's functions (sin, exp...) has
 // to be saved and restored around it, where a read after the call costs one load.
-template <class Check>
+template <class Codes, class Check>
 [[gnu::always_inline]] inline detail::Outcome evaluateSteps(const Codes& codes,
                                                             std::span<const double, 10> v, double X,
                                                             Check check) {
   // The denominator before the numerator.
   const Step denominator = poweredTerm(check.operand(v[3]), check.operand(v[4]),
-                                       check.operand(v[5]), codes.denominator, X, check);
+                                       check.operand(v[5]), codes.denominator(), X, check);
   if (denominator.kind == Step::Kind::kFault) return detail::Outcome::none();
   if (denominator.kind == Step::Kind::kUndefined) return detail::Outcome::of(kMissingValue);
 
   const Step numerator = poweredTerm(check.operand(v[0]), check.operand(v[1]), check.operand(v[2]),
-                                     codes.numerator, X, check);
+                                     codes.numerator(), X, check);
   if (numerator.kind == Step::Kind::kFault) return detail::Outcome::none();
   if (numerator.kind == Step::Kind::kUndefined) return detail::Outcome::of(kMissingValue);
 
@@ -178,11 +188,16 @@ template <class Check>
   const double quotient =
       denominator.value == 1.0 ? numerator.value : numerator.value / denominator.value;
   if (check.faulted(quotient)) return detail::Outcome::none();
-  const Step outer = applyCode(codes.outer, quotient, check);
+  const Step outer = applyCode(codes.outer(), quotient, check);
   if (outer.kind == Step::Kind::kFault) return detail::Outcome::none();
   if (outer.kind == Step::Kind::kUndefined) return detail::Outcome::of(kMissingValue);
 
-  const double result = check.operand(v[6]) * outer.value + check.operand(v[7]);
+  // g and h read again here: the runtime's functions write no memory but errno, so the
+  // compiler would keep the g it read for the g = 0 test across them, stored on the stack
+  // on every call, whatever the shape. It cannot tell that this is the same block.
+  const double* block = v.data();
+  asm("" : "+r"(block));
+  const double result = check.operand(block[6]) * outer.value + check.operand(block[7]);
   if (check.faulted(result)) return detail::Outcome::none();
   return detail::Outcome::of(result);
 }
@@ -241,7 +256,7 @@ template <class Check>
   const FlaggedOperands check;
   X = check.operand(X);
   if (check.operand(v[6]) == 0.0) return detail::Outcome::of(check.operand(v[7]));
-  return evaluateSteps(Codes{r1, r2, r3}, v, X, check);
+  return evaluateSteps(CodeValues{r1, r2, r3}, v, X, check);
 }
 
 }  // namespace
@@ -273,16 +288,16 @@ namespace {
   // The arguments stay in memory, each read where a step uses it: held in the registers
   // they came in, they were stored and loaded again around every runtime function.
   struct Arguments {
-    Codes codes;
+    CodeValues codes;
     const double* block;
     double position;
   } arguments{{r1, r2, r3}, v.data(), T};
   asm("" : : "r"(&arguments) : "memory");
+  const CodeValues& codes = arguments.codes;
   const std::span<const double, 10> segment(arguments.block, 10);
-  Outcome outcome = evaluateSteps(arguments.codes, segment, arguments.position, FiniteOperands{});
+  Outcome outcome = evaluateSteps(codes, segment, arguments.position, FiniteOperands{});
   if (!outcome.ok()) [[unlikely]]
-    outcome = afterResultFault(arguments.codes.outer, arguments.codes.numerator,
-                               arguments.codes.denominator, segment, arguments.position);
+    outcome = afterResultFault(codes.fnc1, codes.fnc2, codes.fnc3, segment, arguments.position);
   return _mm_set_pd(std::bit_cast<double>(outcome.fault), outcome.value);
 }
 
@@ -293,26 +308,40 @@ namespace {
 #endif
 }  // namespace
 
+namespace {
 // The way of checkedArithmetic, written out: its closures would make every call keep its
 // arguments in memory for the status-flag way, which the usual call never takes. The usual
 // shape is told before any step, so that its fault path keeps only what it needs.
-Outcome evaluateSegment(std::int32_t r1, std::int32_t r2, std::int32_t r3,
-                        std::span<const double, 10> v, double T) noexcept {
+template <class Codes>
+[[gnu::always_inline]] inline Outcome segmentOutcome(const Codes& codes,
+                                                     std::span<const double, 10> v,
+                                                     double T) noexcept {
   if (v[6] == 0.0) return Outcome::of(v[7]);
-  if (usualShape(r1, r3, v)) {
-    const Outcome byResults = usualShapeByResults(r2, v, T);
+  if (usualShape(codes.outer(), codes.denominator(), v)) {
+    const Outcome byResults = usualShapeByResults(codes.numerator(), v, T);
     if (byResults.ok()) [[likely]]
       return byResults;
-    return afterResultFault(ZV_FNC_NONE, r2, ZV_FNC_NONE, v, T);
+    return afterResultFault(ZV_FNC_NONE, codes.numerator(), ZV_FNC_NONE, v, T);
   }
 #if defined(_WIN32)
-  return unpacked(generalShape(v, T, r1, r2, r3));
+  return unpacked(generalShape(v, T, codes.outer(), codes.numerator(), codes.denominator()));
 #else
-  const Outcome byResults = evaluateSteps(Codes{r1, r2, r3}, v, T, FiniteOperands{});
+  const Outcome byResults = evaluateSteps(codes, v, T, FiniteOperands{});
   if (byResults.ok()) [[likely]]
     return byResults;
-  return afterResultFault(r1, r2, r3, v, T);
+  return afterResultFault(codes.outer(), codes.numerator(), codes.denominator(), v, T);
 #endif
+}
+}  // namespace
+
+Outcome evaluateSegment(std::int32_t r1, std::int32_t r2, std::int32_t r3,
+                        std::span<const double, 10> v, double T) noexcept {
+  return segmentOutcome(CodeValues{r1, r2, r3}, v, T);
+}
+
+Outcome evaluateSegment(std::span<const std::int32_t, 3> fnc, std::span<const double, 10> v,
+                        double T) noexcept {
+  return segmentOutcome(CodesInMemory{fnc}, v, T);
 }
 
 [[gnu::noinline, gnu::cold]] Outcome evaluateSegmentByStatusFlags(std::int32_t r1, std::int32_t r2,

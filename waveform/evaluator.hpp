@@ -17,6 +17,10 @@ inline constexpr double kMissingValue = ZV_MISSING_VALUE;
 namespace detail {
 [[nodiscard]] Outcome evaluateSegment(std::int32_t r1, std::int32_t r2, std::int32_t r3,
                                       std::span<const double, 10> v, double T) noexcept;
+// The same with FNC1, FNC2, FNC3 where the zone holds them, each read where its step
+// needs it (the time step's way).
+[[nodiscard]] Outcome evaluateSegment(std::span<const std::int32_t, 3> fnc,
+                                      std::span<const double, 10> v, double T) noexcept;
 [[nodiscard]] Outcome evaluateSegmentByStatusFlags(std::int32_t r1, std::int32_t r2,
                                                    std::int32_t r3, std::span<const double, 10> v,
                                                    double T) noexcept;

@@ -158,8 +158,8 @@ Outcome detail::segmentValue(const TZonePar& zone, double s, double dt) noexcept
     const auto segment = dpt.subspan(10 * k).first<10>();
     // The end T2 alone chooses the segment; its start T1 is not consulted.
     if (std::isgreaterequal(segment[9], X.value)) {
-      return detail::evaluateSegment(zone.Dfnc[3 * k], zone.Dfnc[3 * k + 1], zone.Dfnc[3 * k + 2],
-                                     segment, X.value);
+      const auto fnc = std::span<const std::int32_t>(zone.Dfnc).subspan(3 * k).first<3>();
+      return detail::evaluateSegment(fnc, segment, X.value);
     }
   }
   return Outcome::of(0.0);
