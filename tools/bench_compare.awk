@@ -13,10 +13,10 @@ function median(list, n,    values, i, j, t) {
   return n % 2 ? values[(n + 1) / 2] : (values[n / 2] + values[n / 2 + 1]) / 2
 }
 function ns(platform, name) { return (platform SUBSEP name) in times ? median(times[platform, name]) : 0 }
-function ratio(p, q) { return q > 0 && p > 0 ? sprintf("%.2f", p / q) : "-" }
+# Two decimals for times, three (digits) for counts.
+function ratio(p, q, digits) { return q > 0 && p > 0 ? sprintf("%." (digits ? digits : 2) "f", p / q) : "-" }
 function verdict(p, q, bound) { return q > 0 && p > 0 ? (p / q <= bound ? "PASS" : "MISS") : "NOT MEASURED" }
 function instructions(name) { return name in counts ? counts[name] : 0 }
-function countRatio(p, q) { return q > 0 && p > 0 ? sprintf("%.3f", p / q) : "-" }
 # The verdict on the counts when both have one, else on the times.
 function win64Verdict(m, d, bound) {
   if (instructions(m) > 0 && instructions(d) > 0) return verdict(instructions(m), instructions(d), bound)
@@ -41,14 +41,14 @@ END {
   for (w = 1; w <= 4; ++w) {
     m = "CalCompo/" waves[w] "/module"; b = "CalCompo/" waves[w] "/bound"
     printf "  %-34s %8s %8s %8s %8s  %s\n", "CalCompo / bound, " waves[w], ratio(ns("linux", m), ns("linux", b)),
-           ratio(ns("win64", m), ns("win64", b)), countRatio(instructions(m), instructions(b)), "<= 1.1",
+           ratio(ns("win64", m), ns("win64", b)), ratio(instructions(m), instructions(b), 3), "<= 1.1",
            win64Verdict(m, b, 1.1)
   }
   split("d_curve100 d_curve30 d_curve7 d_curve2", curves, " ")
   for (c = 1; c <= 4; ++c) {
     m = "CalCompo/" curves[c] "/module"; d = "CalCompo/d_curve300/module"
     printf "  %-34s %8s %8s %8s %8s  %s\n", curves[c] " / d_curve300", ratio(ns("linux", m), ns("linux", d)),
-           ratio(ns("win64", m), ns("win64", d)), countRatio(instructions(m), instructions(d)), "<= 1.5",
+           ratio(ns("win64", m), ns("win64", d)), ratio(instructions(m), instructions(d), 3), "<= 1.5",
            win64Verdict(m, d, 1.5)
   }
   split("b_sine c_mixed30", across, " ")

@@ -61,9 +61,11 @@ int countCases(const std::vector<zorvanel::bench::CountedCase>& cases, std::int6
   const bool profile = profileDirectory != nullptr && *profileDirectory != '\0';
   constexpr std::int64_t kStretch = 10;
   for (const zorvanel::bench::CountedCase& c : cases) {
-    const std::int64_t stretches =
-        std::clamp<std::int64_t>(calls / kStretch, 1, c.calls / kStretch);
-    const std::int64_t gap = c.calls / stretches - kStretch;
+    // At least one stretch, and never more than the cycle holds (a cycle shorter than one
+    // stretch is counted as one stretch, with no gap).
+    const std::int64_t stretches = std::clamp<std::int64_t>(
+        calls / kStretch, 1, std::max<std::int64_t>(1, c.calls / kStretch));
+    const std::int64_t gap = std::max<std::int64_t>(0, c.calls / stretches - kStretch);
     lite::StepCount total;
     for (std::int64_t i = 0; i < stretches; ++i) {
       const lite::StepCount counted = lite::countSteps([&] { c.run(kStretch); }, profile);
